@@ -1,0 +1,93 @@
+#include "mapip.h"
+
+#include "failure.h"
+#include "numbers.h"
+
+namespace octavane {
+namespace {
+
+constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
+
+// Appends "high group:low group" of the dotted text's hex run to out. Only the first
+// and the last four digits of the run are kept, but every piece is converted.
+void appendGroups(QStringView dotted, QString &out)
+{
+    char16_t head[4];
+    char16_t tail[4]; // the last four digits, oldest first
+    qsizetype length = 0;
+    auto push = [&](char16_t digit) {
+        if (length < 4)
+            head[length] = digit;
+        tail[0] = tail[1];
+        tail[1] = tail[2];
+        tail[2] = tail[3];
+        tail[3] = digit;
+        ++length;
+    };
+    if (!dotted.isEmpty()) {
+        qsizetype start = 0;
+        for (;;) {
+            const qsizetype dot = dotted.indexOf(u'.', start);
+            const qsizetype stop = dot < 0 ? dotted.size() : dot;
+            const unsigned char byte = ByteValue(dotted.mid(start, stop - start));
+            push(kHexDigits[byte >> 4]);
+            push(kHexDigits[byte & 0xF]);
+            if (dot < 0)
+                break;
+            start = dot + 1;
+        }
+    }
+    if (length < 4) {
+        // A run shorter than four digits is both groups at once.
+        const QStringView whole(head, length);
+        out.append(whole);
+        out.append(u':');
+        out.append(whole);
+        return;
+    }
+    out.append(QStringView(head, 4));
+    out.append(u':');
+    out.append(QStringView(tail, 4));
+}
+
+QString withGroups(const QString &prefix, QStringView dotted)
+{
+    QString out;
+    out.reserve(prefix.size() + 9);
+    out.append(prefix);
+    appendGroups(dotted, out);
+    return out;
+}
+
+} // namespace
+
+unsigned char ByteValue(QStringView piece)
+{
+    const auto value = ReadNumber(piece);
+    if (!value)
+        throw Failure(failures::typeMismatch);
+    const double rounded = RoundHalfEven(*value);
+    if (!(rounded >= 0 && rounded <= 255))
+        throw Failure(failures::overflow);
+    return static_cast<unsigned char>(rounded);
+}
+
+QString IPv6Full(QStringView dotted) { return withGroups(kFullPrefix, dotted); }
+
+QString IPv6Shorthand(QStringView dotted) { return withGroups(kShortPrefix, dotted); }
+
+QString DotNotationFull(QStringView dotted)
+{
+    QString out;
+    out.reserve(kFullPrefix.size() + dotted.size());
+    return out.append(kFullPrefix).append(dotted);
+}
+
+QString DotNotationShorthand(QStringView dotted)
+{
+    QString out;
+    out.reserve(kShortPrefix.size() + dotted.size());
+    return out.append(kShortPrefix).append(dotted);
+}
+
+} // namespace octavane

@@ -1,0 +1,23 @@
+// The four IPv6 spellings of the IPv4-compatible address of a dotted text.
+// IPv6Full and IPv6Shorthand convert the pieces to bytes and raise Failure
+// ("Overflow" or "Type mismatch") when a piece has no byte value; the two
+// dot-notation forms are a fixed prefix in front of the text and never fail.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace octavane {
+
+inline const QString kFullPrefix = QStringLiteral("0000:0000:0000:0000:0000:0000:");
+inline const QString kShortPrefix = QStringLiteral("::");
+
+QString IPv6Full(QStringView dotted);
+QString IPv6Shorthand(QStringView dotted);
+QString DotNotationFull(QStringView dotted);
+QString DotNotationShorthand(QStringView dotted);
+
+// The byte value of one piece: the number rounded half to even, 0 to 255.
+unsigned char ByteValue(QStringView piece);
+
+} // namespace octavane
