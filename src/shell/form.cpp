@@ -1,0 +1,154 @@
+#include "form.h"
+
+#include "conversion/failure.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QIcon>
+#include <QImageReader>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTime>
+
+#include <random>
+
+namespace octavane {
+
+int Twips(int twips) { return qRound(twips / 15.0); }
+
+QRect TwipsRect(int left, int top, int width, int height)
+{
+    const int x = Twips(left), y = Twips(top);
+    return QRect(x, y, Twips(left + width) - x, Twips(top + height) - y);
+}
+
+Form::Form(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags)
+{
+    setMouseTracking(true);
+    setWindowIcon(AppIcon());
+}
+
+void Form::setMousePointer(int kind)
+{
+    pointer_ = kind;
+    switch (kind) {
+    case kPointerHourglass:
+        setCursor(Qt::WaitCursor);
+        break;
+    case kPointerCustom:
+        setCursor(mouseIcon_ ? *mouseIcon_ : QCursor(Qt::PointingHandCursor));
+        break;
+    default:
+        setCursor(Qt::ArrowCursor);
+        break;
+    }
+}
+
+void Form::setMouseIcon(const QCursor &cursor)
+{
+    mouseIcon_ = cursor;
+    if (pointer_ == kPointerCustom)
+        setMousePointer(kPointerCustom);
+}
+
+void Form::pointerOverButton()
+{
+    if (pointer_ != kPointerHourglass && pointer_ != kPointerCustom)
+        setMousePointer(kPointerCustom);
+}
+
+void Form::pointerOverBackground()
+{
+    if (pointer_ != kPointerHourglass && pointer_ != kPointerDefault)
+        setMousePointer(kPointerDefault);
+}
+
+void Form::mouseMoveEvent(QMouseEvent *event)
+{
+    pointerOverBackground();
+    QWidget::mouseMoveEvent(event);
+}
+
+void SetBackColor(QWidget *widget, const QColor &color)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, color);
+    widget->setPalette(p);
+    widget->setAutoFillBackground(true);
+}
+
+void Form::setBackColor(const QColor &window, const QColor &controls)
+{
+    SetBackColor(this, window);
+    for (QWidget *child : findChildren<QWidget *>()) {
+        if (qobject_cast<QRadioButton *>(child) || qobject_cast<QCheckBox *>(child)
+            || qobject_cast<QGroupBox *>(child) || qobject_cast<QLabel *>(child))
+            SetBackColor(child, controls);
+    }
+}
+
+QColor ButtonFace() { return QApplication::palette().color(QPalette::Active, QPalette::Button); }
+
+bool FileExists(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.exists() && info.lastModified().isValid();
+}
+
+QIcon AppIcon()
+{
+    QIcon icon;
+    for (int size : {32, 48, 128, 256})
+        icon.addFile(QStringLiteral(":/octavane/icons/octavane-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+void ApplyFormColors(Form &form) { form.setBackColor(ButtonFace(), ButtonFace()); }
+
+void CenterForm(QWidget &window)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QRect frame = window.frameGeometry();
+    const int left = area.x() + (area.width() - frame.width()) / 2;
+    const int top = area.y() + (area.height() - frame.height()) / 2;
+    window.move(left, top);
+}
+
+bool HandCursorExists(const QString &appDir) { return FileExists(appDir + QStringLiteral("/HAND-M.CUR")); }
+
+void LoadHandCursor(Form &form, const QString &appDir)
+{
+    const QString path = appDir + QStringLiteral("/HAND-M.CUR");
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw Failure(failures::invalidPicture);
+    form.setMouseIcon(QCursor(QPixmap::fromImage(image)));
+}
+
+int DrawPercentFromTimeOfDay()
+{
+    std::mt19937 generator(unsigned(QTime::currentTime().msecsSinceStartOfDay() / 1000));
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    return int(uniform(generator) * 100) + 1;
+}
+
+void MaybeOpenHomePage(WebOpener &web, const std::function<int()> &drawPercent)
+{
+    if (drawPercent() == 7)
+        web.open(kHomePage);
+}
+
+} // namespace octavane

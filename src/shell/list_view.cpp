@@ -1,0 +1,188 @@
+#include "list_view.h"
+
+#include "conversion/failure.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace octavane {
+namespace {
+const QString kNoObject = QStringLiteral("Object variable or With block variable not set");
+} // namespace
+
+qint64 ListItem::Index() const
+{
+    if (!list_)
+        throw Failure(kNoObject);
+    list_->rowOffset(index_);
+    return index_;
+}
+
+QString ListItem::Text() const
+{
+    if (!list_)
+        throw Failure(kNoObject);
+    return list_->model().cell(list_->rowOffset(index_), 0).toString();
+}
+
+QString ListItem::SubItems(qint64 j) const
+{
+    if (!list_)
+        throw Failure(kNoObject);
+    const qint64 row = list_->rowOffset(index_);
+    return list_->model().cell(row, list_->cellColumn(j)).toString();
+}
+
+void ListItem::setSubItems(qint64 j, QStringView text) const
+{
+    if (!list_)
+        throw Failure(kNoObject);
+    const qint64 row = list_->rowOffset(index_);
+    list_->model().setCell(row, list_->cellColumn(j), text);
+}
+
+bool ListItem::Checked() const
+{
+    if (!list_)
+        throw Failure(kNoObject);
+    return list_->model().isChecked(list_->rowOffset(index_));
+}
+
+void ListItem::setChecked(bool checked) const
+{
+    if (!list_)
+        throw Failure(kNoObject);
+    list_->model().setChecked(list_->rowOffset(index_), checked);
+}
+
+ListView::ListView(QWidget *parent) : QTreeView(parent), model_(new ListModel(this))
+{
+    setModel(model_);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    header()->setDefaultSectionSize(96); // the control's default column width, 1440 twips
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+}
+
+void ListView::setCheckboxes(bool on) { model_->setCheckable(on); }
+
+void ListView::addColumn(const QString &header) { model_->addColumn(header); }
+
+QString ListView::columnText(qint64 c) const
+{
+    if (c < 1 || c > columnCount())
+        throw Failure(failures::indexOutOfBounds);
+    return model_->header(int(c - 1));
+}
+
+void ListView::setColumnWidthTwips(qint64 c, int twips)
+{
+    if (c < 1 || c > columnCount())
+        throw Failure(failures::indexOutOfBounds);
+    setColumnWidth(int(c - 1), qRound(twips / 15.0));
+}
+
+ListItem ListView::Add(QStringView text)
+{
+    return ListItem(this, model_->appendRow(text) + 1);
+}
+
+ListItem ListView::Item(qint64 i) const
+{
+    rowOffset(i);
+    return ListItem(const_cast<ListView *>(this), i);
+}
+
+void ListView::Remove(qint64 i) { model_->removeRow(rowOffset(i)); }
+
+void ListView::Clear() { model_->clearRows(); }
+
+ListItem ListView::SelectedItem() const
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return {};
+    return ListItem(const_cast<ListView *>(this), rows.first().row() + 1);
+}
+
+void ListView::select(qint64 i)
+{
+    model_->publish();
+    const qint64 row = rowOffset(i);
+    setCurrentIndex(model_->index(int(row), 0));
+}
+
+qint64 ListView::rowOffset(qint64 i) const
+{
+    if (i < 1 || i > model_->rows())
+        throw Failure(failures::indexOutOfBounds);
+    return i - 1;
+}
+
+int ListView::cellColumn(qint64 j) const
+{
+    // SubItems(j) is the cell of column j + 1.
+    if (j < 1 || j >= columnCount())
+        throw Failure(failures::indexOutOfBounds);
+    return int(j);
+}
+
+void ListView::keyPressEvent(QKeyEvent *event)
+{
+    emit keyDown(WindowsKeyCode(event->key()), ShiftState(event->modifiers()));
+    QTreeView::keyPressEvent(event);
+}
+
+void ListView::mouseMoveEvent(QMouseEvent *event)
+{
+    emit pointerMoved();
+    QTreeView::mouseMoveEvent(event);
+}
+
+int WindowsKeyCode(int qtKey)
+{
+    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
+        return qtKey; // the same codes as ASCII
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return 112 + (qtKey - Qt::Key_F1);
+    switch (qtKey) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_Period: return 190;
+    default: return 0;
+    }
+}
+
+int ShiftState(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
+           | (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+} // namespace octavane

@@ -1,0 +1,78 @@
+// The list view of the batch window: a report view over ListModel with the members the
+// windows use, counted from 1. Every index is checked: out of range raises Failure.
+#pragma once
+
+#include "shell/list_model.h"
+
+#include <QTreeView>
+
+namespace octavane {
+
+class ListView;
+
+// One row of a list, by position (like the control's ListItem object).
+class ListItem {
+public:
+    ListItem() = default;
+    ListItem(ListView *list, qint64 index) : list_(list), index_(index) {}
+
+    bool isNothing() const { return list_ == nullptr; }
+    qint64 Index() const;
+    QString Text() const;
+    QString SubItems(qint64 j) const;
+    void setSubItems(qint64 j, QStringView text) const;
+    bool Checked() const;
+    void setChecked(bool checked) const;
+
+private:
+    ListView *list_ = nullptr;
+    qint64 index_ = 0;
+};
+
+class ListView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit ListView(QWidget *parent = nullptr);
+
+    ListModel &model() const { return *model_; }
+    void setCheckboxes(bool on);
+
+    // ColumnHeaders
+    void addColumn(const QString &header);
+    qint64 columnCount() const { return model_->columns(); }
+    QString columnText(qint64 c) const;
+    void setColumnWidthTwips(qint64 c, int twips);
+
+    // ListItems
+    ListItem Add(QStringView text);
+    qint64 Count() const { return model_->rows(); }
+    ListItem Item(qint64 i) const;
+    void Remove(qint64 i);
+    void Clear();
+
+    // The selected row, or a ListItem that is nothing.
+    ListItem SelectedItem() const;
+    void select(qint64 i);
+
+    // Bounds checks shared with ListItem; each throws Failure when out of range.
+    qint64 rowOffset(qint64 i) const;
+    int cellColumn(qint64 j) const;
+
+signals:
+    void keyDown(int keyCode, int shift);
+    void pointerMoved();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    ListModel *model_;
+};
+
+// The Windows key code of a Qt key (46 for Delete, 37 to 40 for the arrows, ...).
+int WindowsKeyCode(int qtKey);
+// The shift state of key and pointer events: 1 Shift, 2 Ctrl, 4 Alt.
+int ShiftState(Qt::KeyboardModifiers modifiers);
+
+} // namespace octavane

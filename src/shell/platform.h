@@ -1,0 +1,71 @@
+// The platform services the windows use, as small interfaces handed to them, so that
+// tests can script them. qt_platform.h has the real ones.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+namespace octavane {
+
+enum class MessageIcon { None, Warning };
+
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    // A modal box with one OK button; returns when the user has confirmed it.
+    virtual void showMessage(const QString &text, const QString &title, MessageIcon icon) = 0;
+    // A modal input box; returns the entered text, or the empty text on Cancel.
+    virtual QString inputBox(const QString &prompt, const QString &title,
+                             const QString &defaultText) = 0;
+};
+
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    // Full paths of the chosen files; empty on Cancel.
+    virtual QStringList openFiles(const QString &title, const QString &filter, bool multiple) = 0;
+    // The full path chosen; empty on Cancel.
+    virtual QString saveFile(const QString &title, const QString &filter) = 0;
+};
+
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    virtual void clear() = 0;
+    virtual void setText(const QString &text) = 0;
+    virtual QString text() const = 0;
+};
+
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    virtual std::optional<QString> value(const QString &key) const = 0;
+    virtual void setValue(const QString &key, const QString &value) = 0;
+};
+
+class WebOpener {
+public:
+    virtual ~WebOpener() = default;
+    // Opens the page with the system's default handler and does not wait for it.
+    virtual void open(const QUrl &url) = 0;
+};
+
+// Everything a window needs from outside, handed to it when it is made.
+struct Platform {
+    MessageService *messages = nullptr;
+    FileDialogs *files = nullptr;
+    Clipboard *clipboard = nullptr;
+    SettingsStore *settings = nullptr;
+    WebOpener *web = nullptr;
+    QString appDir;                    // the program's folder, without a trailing separator
+    std::function<int()> drawPercent;  // a random whole number from 1 to 100
+    int noticeMilliseconds = 4000;     // how long the start-up notice shows
+};
+
+inline const QString kAppTitle = QStringLiteral("Octavane");
+
+} // namespace octavane

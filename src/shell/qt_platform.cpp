@@ -1,0 +1,100 @@
+#include "qt_platform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+
+namespace octavane {
+namespace {
+
+QWidget *activeWindow()
+{
+    QWidget *w = QApplication::activeWindow();
+    return w && w->isVisible() ? w : nullptr;
+}
+
+} // namespace
+
+QString DisplayText(const QString &text)
+{
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    out.replace(u'\r', u'\n');
+    return out;
+}
+
+void QtMessageService::showMessage(const QString &text, const QString &title, MessageIcon icon)
+{
+    QMessageBox box(activeWindow());
+    box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(DisplayText(text));
+    box.setIcon(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon);
+    QPushButton *ok = box.addButton(QMessageBox::Ok);
+    if (icon == MessageIcon::None)
+        ok->setIcon(QIcon());
+    box.exec();
+}
+
+QString QtMessageService::inputBox(const QString &prompt, const QString &title,
+                                   const QString &defaultText)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(activeWindow(), title, prompt, QLineEdit::Normal,
+                                               defaultText, &ok);
+    return ok ? text : QString();
+}
+
+QStringList QtFileDialogs::openFiles(const QString &title, const QString &filter, bool multiple)
+{
+    QFileDialog dialog(activeWindow(), title, QString(), filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // A typed name of a missing file comes back too; the reader says "File not found".
+    dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+QString QtFileDialogs::saveFile(const QString &title, const QString &filter)
+{
+    QFileDialog dialog(activeWindow(), title, QString(), filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+void QtClipboard::clear() { QGuiApplication::clipboard()->clear(); }
+
+void QtClipboard::setText(const QString &text) { QGuiApplication::clipboard()->setText(text); }
+
+QString QtClipboard::text() const { return QGuiApplication::clipboard()->text(); }
+
+std::optional<QString> QtSettingsStore::value(const QString &key) const
+{
+    const QSettings settings(QStringLiteral("Kestrelby"), QStringLiteral("Octavane"));
+    if (!settings.contains(key))
+        return std::nullopt;
+    return settings.value(key).toString();
+}
+
+void QtSettingsStore::setValue(const QString &key, const QString &value)
+{
+    QSettings settings(QStringLiteral("Kestrelby"), QStringLiteral("Octavane"));
+    settings.setValue(key, value);
+    settings.sync();
+}
+
+void QtWebOpener::open(const QUrl &url) { QDesktopServices::openUrl(url); }
+
+} // namespace octavane

@@ -1,0 +1,44 @@
+// The real platform services: thin wrappers over Qt.
+#pragma once
+
+#include "shell/platform.h"
+
+class QWidget;
+
+namespace octavane {
+
+class QtMessageService : public MessageService {
+public:
+    void showMessage(const QString &text, const QString &title, MessageIcon icon) override;
+    QString inputBox(const QString &prompt, const QString &title, const QString &defaultText) override;
+};
+
+class QtFileDialogs : public FileDialogs {
+public:
+    QStringList openFiles(const QString &title, const QString &filter, bool multiple) override;
+    QString saveFile(const QString &title, const QString &filter) override;
+};
+
+class QtClipboard : public Clipboard {
+public:
+    void clear() override;
+    void setText(const QString &text) override;
+    QString text() const override;
+};
+
+// Per-user settings of organization "Kestrelby", application "Octavane".
+class QtSettingsStore : public SettingsStore {
+public:
+    std::optional<QString> value(const QString &key) const override;
+    void setValue(const QString &key, const QString &value) override;
+};
+
+class QtWebOpener : public WebOpener {
+public:
+    void open(const QUrl &url) override;
+};
+
+// Qt's own message text shows CR, CR LF and LF each as one line break.
+QString DisplayText(const QString &text);
+
+} // namespace octavane
