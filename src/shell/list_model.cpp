@@ -2,6 +2,7 @@
 
 #include "conversion/failure.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace octavane {
@@ -34,7 +35,13 @@ qint64 ListModel::appendRow(QStringView text)
     if (text.size() > std::numeric_limits<quint32>::max()
         || text_.size() >= std::size_t(std::numeric_limits<int>::max()))
         throw Failure(failures::overflow);
-    text_.emplace_back(text.toString());
+    // Reserve room for the row's later cells, judging by the row before it: rows
+    // of one list tend to be alike, and this saves a reallocation per cell.
+    QString row;
+    const qsizetype previous = text_.empty() ? 0 : text_.back().size();
+    row.reserve(std::max<qsizetype>(text.size(), previous + 8));
+    row.append(text);
+    text_.push_back(std::move(row));
     const auto length = quint32(text.size());
     ends_.insert(ends_.end(), std::size_t(stride_), length);
     checked_.push_back(0);
