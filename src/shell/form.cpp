@@ -69,6 +69,19 @@ void Form::pointerOverBackground()
         setMousePointer(kPointerDefault);
 }
 
+void Form::trackAsBackground(QWidget *control)
+{
+    control->setMouseTracking(true);
+    control->installEventFilter(this);
+}
+
+bool Form::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove)
+        pointerOverBackground();
+    return QWidget::eventFilter(watched, event);
+}
+
 void Form::mouseMoveEvent(QMouseEvent *event)
 {
     pointerOverBackground();

@@ -34,6 +34,8 @@ public:
     // or a list the default one; neither replaces the hourglass.
     void pointerOverButton();
     void pointerOverBackground();
+    // Pointer movement over this control counts as movement over the background.
+    void trackAsBackground(QWidget *control);
 
     // Sets the back colour of the window and of its option buttons, check boxes,
     // frames and labels.
@@ -41,6 +43,7 @@ public:
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     int pointer_ = kPointerDefault;

@@ -138,8 +138,15 @@ QVariant ListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    if (role == Qt::DisplayRole)
-        return cell(index.row(), index.column()).toString();
+    if (role == Qt::DisplayRole) {
+        // Only the start of a very long cell is shown: laying out megabytes of text
+        // for one row would stall the window. The cell itself stays whole.
+        constexpr qsizetype kShown = 1000;
+        const QStringView text = cell(index.row(), index.column());
+        if (text.size() <= kShown)
+            return text.toString();
+        return text.first(kShown).toString() + QChar(0x2026);
+    }
     if (role == Qt::CheckStateRole && checkable_ && index.column() == 0)
         return isChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
     return {};

@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace octavane {
 namespace {
 const QString kNoObject = QStringLiteral("Object variable or With block variable not set");
@@ -104,6 +106,14 @@ ListItem ListView::Item(qint64 i) const
 void ListView::Remove(qint64 i) { model_->removeRow(rowOffset(i)); }
 
 void ListView::Clear() { model_->clearRows(); }
+
+QStringView ListView::Cell(qint64 i, qint64 c) const
+{
+    const qint64 row = rowOffset(i);
+    if (c < 1 || c > std::max<qint64>(columnCount(), 1))
+        throw Failure(failures::indexOutOfBounds);
+    return model_->cell(row, int(c - 1));
+}
 
 ListItem ListView::SelectedItem() const
 {

@@ -50,6 +50,10 @@ public:
     void Remove(qint64 i);
     void Clear();
 
+    // The cell of row i in column c (c = 1 is the row's text), without a copy. The view
+    // is valid until the list changes.
+    QStringView Cell(qint64 i, qint64 c) const;
+
     // The selected row, or a ListItem that is nothing.
     ListItem SelectedItem() const;
     void select(qint64 i);

@@ -1,0 +1,64 @@
+#include "spreadsheet.h"
+
+#include "conversion/failure.h"
+
+namespace octavane {
+namespace {
+
+std::unique_ptr<SpreadsheetApplication> createApplication(SpreadsheetFactory *factory)
+{
+    auto app = factory ? factory->create() : nullptr;
+    if (!app)
+        throw Failure(kSpreadsheetMissing);
+    return app;
+}
+
+void writeRows(const ListView &list, Worksheet &sheet, EventPump &pump)
+{
+    const qint64 columns = list.columnCount();
+    qint64 column = 1;
+    for (qint64 c = 1; c <= columns; ++c) {
+        pump();
+        if (!list.Cell(1, c).isEmpty())
+            sheet.setCellValue(1, column++, list.columnText(c));
+    }
+    const qint64 rows = list.Count();
+    qint64 sheetRow = 2;
+    for (qint64 r = 1; r <= rows; ++r, ++sheetRow) {
+        pump();
+        if (!list.Item(r).Checked())
+            continue;
+        column = 1;
+        for (qint64 c = 1; c <= columns; ++c) {
+            pump();
+            QString value = list.Cell(r, c).toString();
+            if (value.isEmpty())
+                continue;
+            if (c >= 2)
+                value.remove(u'=');
+            sheet.setCellValue(sheetRow, column++, value);
+        }
+    }
+}
+
+} // namespace
+
+void ExportToSpreadsheet(const ListView &list, SpreadsheetFactory *factory, MessageService &messages,
+                         EventPump &pump)
+{
+    try {
+        createApplication(factory).reset(); // only a test that one can be had
+        if (list.Count() == 0)
+            return;
+        const auto app = createApplication(factory);
+        const auto workbook = app->addWorkbook();
+        app->setVisible(true);
+        Worksheet &sheet = workbook->ActiveSheet();
+        writeRows(list, sheet, pump);
+        sheet.autofitColumns();
+    } catch (...) {
+        messages.showMessage(kSpreadsheetMissing, kAppTitle, MessageIcon::None);
+    }
+}
+
+} // namespace octavane

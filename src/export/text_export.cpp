@@ -1,0 +1,148 @@
+#include "text_export.h"
+
+#include "conversion/failure.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <vector>
+
+namespace octavane {
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+void appendCell(QString &out, QStringView text, qint64 width)
+{
+    out.append(text);
+    if (text.size() < width)
+        out.append(QString(qsizetype(width - text.size()), u' '));
+    out.append(u'\t');
+}
+
+// Rough size of the output, so the text grows without repeated copying.
+qsizetype estimateSize(const std::vector<qint64> &widths, qint64 rows)
+{
+    qint64 line = 2;
+    for (const qint64 w : widths)
+        line += w + 1;
+    const qint64 total = line * (rows + 2);
+    return qsizetype(std::min<qint64>(total, qint64(1) << 30));
+}
+
+} // namespace
+
+std::vector<qint64> ColumnWidths(const ListView &list, bool countHeaders, EventPump &pump)
+{
+    const qint64 columns = list.columnCount();
+    const qint64 rows = list.Count();
+    std::vector<qint64> widths;
+    widths.reserve(std::size_t(std::max<qint64>(columns, 0)));
+    for (qint64 c = 1; c <= columns; ++c) {
+        qint64 width = countHeaders ? list.columnText(c).size() : 0;
+        for (qint64 r = 1; r <= rows; ++r) {
+            pump();
+            width = std::max<qint64>(width, list.Cell(r, c).size());
+        }
+        widths.push_back(width);
+    }
+    return widths;
+}
+
+QString RenderFileLayout(const ListView &list, EventPump &pump)
+{
+    const std::vector<qint64> widths = ColumnWidths(list, true, pump);
+    const qint64 columns = qint64(widths.size());
+    const qint64 rows = list.Count();
+    QString out;
+    out.reserve(estimateSize(widths, rows));
+    for (qint64 c = 1; c <= columns; ++c) {
+        pump();
+        appendCell(out, list.columnText(c), widths[std::size_t(c - 1)]);
+    }
+    out.append(kCrLf);
+    for (qint64 r = 1; r <= rows; ++r) {
+        pump();
+        if (!list.Item(r).Checked())
+            continue;
+        for (qint64 c = 1; c <= columns; ++c) {
+            pump();
+            appendCell(out, list.Cell(r, c), widths[std::size_t(c - 1)]);
+        }
+        out.append(kCrLf);
+    }
+    return out;
+}
+
+QString RenderClipboardLayout(const ListView &list, EventPump &pump)
+{
+    const std::vector<qint64> widths = ColumnWidths(list, false, pump);
+    const qint64 columns = qint64(widths.size());
+    const qint64 rows = list.Count();
+    QString out;
+    out.reserve(estimateSize(widths, rows));
+    for (qint64 r = 1; r <= rows; ++r) {
+        pump();
+        if (!list.Item(r).Checked())
+            continue;
+        for (qint64 c = 1; c <= columns; ++c) {
+            pump();
+            appendCell(out, list.Cell(r, c), widths[std::size_t(c - 1)]);
+        }
+        out.chop(1); // the TAB after the last cell
+        qsizetype end = out.size();
+        while (end > 0 && out[end - 1] == u' ')
+            --end;
+        out.truncate(end);
+        out.append(kCrLf);
+    }
+    return out;
+}
+
+void WriteText(QIODevice &device, const QString &text)
+{
+    // Written in slices, so the UTF-8 copy never doubles the memory of a large text.
+    constexpr qsizetype kSlice = 1 << 20;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype length = std::min(kSlice, text.size() - at);
+        if (at + length < text.size() && text[at + length - 1].isHighSurrogate())
+            --length; // keep a surrogate pair together
+        const QByteArray bytes = QStringView(text).mid(at, length).toUtf8();
+        if (device.write(bytes) != bytes.size())
+            throw Failure(device.errorString().isEmpty() ? QStringLiteral("Device I/O error")
+                                                         : device.errorString());
+        at += length;
+    }
+}
+
+void SaveListToFile(const ListView &list, const QString &path, EventPump &pump)
+{
+    const QString text = RenderFileLayout(list, pump) + kCrLf;
+    const QFileInfo target(path);
+    if (!target.absoluteDir().exists())
+        throw Failure(QStringLiteral("Path not found: ") + QDir::toNativeSeparators(target.absolutePath()));
+    if (target.isDir())
+        throw Failure(QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(path) + QStringLiteral(" is a folder"));
+    // A file marked read-only stays untouched, also for an administrator.
+    if (target.exists() && !(target.permissions() & QFileDevice::WriteOwner))
+        throw Failure(QStringLiteral("Permission denied: ") + QDir::toNativeSeparators(path) + QStringLiteral(" is read-only"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Failure(file.errorString());
+    WriteText(file, text);
+    if (!file.commit())
+        throw Failure(file.errorString());
+}
+
+void CopyListToClipboard(const ListView &list, Clipboard &clipboard, EventPump &pump)
+{
+    if (list.Count() == 0)
+        return;
+    const QString text = RenderClipboardLayout(list, pump);
+    clipboard.clear();
+    clipboard.setText(text);
+}
+
+} // namespace octavane

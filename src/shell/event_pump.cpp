@@ -1,0 +1,9 @@
+#include "event_pump.h"
+
+#include <QCoreApplication>
+
+namespace octavane {
+
+void EventPump::process() { QCoreApplication::processEvents(); }
+
+} // namespace octavane
