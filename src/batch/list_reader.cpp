@@ -58,7 +58,16 @@ void LoadListFromFile(ListView &list, const QString &path, MessageService &messa
     QFile file(path); // closed when it goes out of scope, also after a failure
     if (!file.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("Permission denied: ") + file.errorString());
-    RecordSplitter splitter([&list](QByteArrayView row) { list.Add(QString::fromUtf8(row)); });
+    // A byte-order mark is no line end and no encoding hint: it stays in the first row,
+    // where the conversion will report it, rather than vanish unseen.
+    bool firstRow = true;
+    RecordSplitter splitter([&](QByteArrayView row) {
+        if (firstRow && row.startsWith("\xEF\xBB\xBF"))
+            list.Add(QString(QChar(0xFEFF)) + QString::fromUtf8(row.sliced(3)));
+        else
+            list.Add(QString::fromUtf8(row));
+        firstRow = false;
+    });
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 read = file.read(buffer.data(), buffer.size());

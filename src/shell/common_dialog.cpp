@@ -12,7 +12,9 @@ QString CommonDialog::QtFilter(const QString &filter)
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         if (parts[i].isEmpty() && parts[i + 1].isEmpty())
             continue;
-        entries.append(parts[i] + QStringLiteral(" (") + parts[i + 1] + u')');
+        // "Text Files (*.txt)|*.txt" already names its pattern; say it once.
+        const QString pattern = u'(' + parts[i + 1] + u')';
+        entries.append(parts[i].endsWith(pattern) ? parts[i] : parts[i] + u' ' + pattern);
     }
     return entries.join(QStringLiteral(";;"));
 }

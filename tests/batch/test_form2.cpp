@@ -1,0 +1,306 @@
+// The batch window offscreen: layout, list buttons, the Delete key, loading list
+// files through the dialog, and unloading.
+#include "batch/form2.h"
+#include "shell/error_report.h"
+#include "shell/qt_platform.h"
+#include "tests/support/fakes.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace octavane;
+using namespace octavane::testing;
+
+namespace {
+
+struct Fixture {
+    QTemporaryDir dir;
+    FakeMessages messages;
+    FakeFileDialogs files;
+    QtClipboard clipboard;
+    MemorySettings settings;
+    FakeWebOpener web;
+    QWidget mainWindow;
+    Platform platform;
+    QPointer<Form2> form;
+
+    Fixture()
+    {
+        platform.messages = &messages;
+        platform.files = &files;
+        platform.clipboard = &clipboard;
+        platform.settings = &settings;
+        platform.web = &web;
+        platform.appDir = dir.path();
+        platform.drawPercent = [] { return 1; };
+        form = ShowBatchWindow(platform, &mainWindow, nullptr);
+    }
+    ~Fixture() { delete form.data(); }
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    }
+    static QStringList rows(const ListView &list)
+    {
+        QStringList r;
+        for (qint64 i = 1; i <= list.Count(); ++i)
+            r << list.Item(i).Text();
+        return r;
+    }
+};
+
+void deleteLaterNow() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+} // namespace
+
+class TestForm2 : public QObject {
+    Q_OBJECT
+private slots:
+    void controlsFollowTheDesign_data();
+    void controlsFollowTheDesign();
+    void listsAfterLoad();
+    void addOneIPv4_data();
+    void addOneIPv4();
+    void samplesAppend();
+    void clearButtonsClearTheirListOnly();
+    void deleteKeyRemovesSelectedRowOnly();
+    void aboutAndHelp();
+    void startConvertingFillsResults();
+    void loadOneFile();
+    void loadSeveralFilesInDialogOrder();
+    void loadShowsHourglassAndRestoresIt();
+    void loadReportsUnreadableFiles();
+    void backAndCloseUnloadAndNewVisitStartsEmpty();
+};
+
+void TestForm2::controlsFollowTheDesign_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    auto row = [](const char *n, int l, int t, int w, int h) { QTest::newRow(n) << QString::fromLatin1(n) << QRect(l, t, w, h); };
+    row("PushButton5", 120, 120, 7800, 405);
+    row("ListView1", 120, 620, 7800, 1815);
+    row("PushButton1", 120, 2520, 3840, 405);
+    row("PushButton6", 4080, 2520, 3840, 405);
+    row("PushButton4", 120, 3030, 3840, 405);
+    row("PushButton9", 4080, 3030, 3840, 405);
+    row("PushButton11", 120, 3540, 3840, 405);
+    row("PushButton10", 4080, 3540, 3840, 405);
+    row("PushButton2", 120, 4050, 7800, 405);
+    row("ListView2", 120, 4545, 7800, 1815);
+    row("PushButton3", 120, 6450, 3840, 405);
+    row("PushButton13", 4080, 6450, 3840, 405);
+    row("PushButton8", 120, 6960, 3840, 405);
+    row("PushButton7", 4080, 6960, 3840, 405);
+}
+
+void TestForm2::controlsFollowTheDesign()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    Fixture f;
+    auto *control = f.form->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+}
+
+void TestForm2::listsAfterLoad()
+{
+    Fixture f;
+    QCOMPARE(f.form->size(), QSize(536, 498));
+    QCOMPARE(f.form->windowTitle(), QStringLiteral("Octavane"));
+    QCOMPARE(f.form->palette().color(QPalette::Window), ButtonFace());
+    QCOMPARE(f.form->ListView1->columnCount(), 1);
+    QCOMPARE(f.form->ListView1->columnText(1), QStringLiteral(" IPv4(s)"));
+    QCOMPARE(f.form->ListView1->columnWidth(0), 453);
+    QCOMPARE(f.form->ListView2->columnCount(), 5);
+    QCOMPARE(f.form->ListView2->columnText(1), QStringLiteral("Original"));
+    QCOMPARE(f.form->ListView2->columnWidth(0), 80);
+    QCOMPARE(f.form->ListView2->columnText(5), QStringLiteral(" IPv6 and Dot Notation Shorthand Address"));
+    QVERIFY(f.form->ListView2->model().checkable());
+    QVERIFY(!f.form->ListView1->model().checkable());
+    QVERIFY(!(f.form->windowFlags() & Qt::WindowMinimizeButtonHint));
+}
+
+void TestForm2::addOneIPv4_data()
+{
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("cancel adds nothing") << QStringList{""} << QStringList{};
+    QTest::newRow("untouched default") << QStringList{"0.0.0.0"} << QStringList{"0.0.0.0"};
+    QTest::newRow("blanks kept") << QStringList{"  1.2.3.4 "} << QStringList{"  1.2.3.4 "};
+    QTest::newRow("blanks only") << QStringList{"   "} << QStringList{"   "};
+    QTest::newRow("duplicates") << QStringList{"1.1.1.1", "1.1.1.1"} << QStringList{"1.1.1.1", "1.1.1.1"};
+}
+
+void TestForm2::addOneIPv4()
+{
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, rows);
+    Fixture f;
+    f.messages.inputAnswers = answers;
+    for (qsizetype i = 0; i < answers.size(); ++i)
+        f.form->PushButton1->click();
+    QCOMPARE(Fixture::rows(*f.form->ListView1), rows);
+    QCOMPARE(f.messages.inputsAsked.first(), (QStringList{"Enter IPv4 to add: ", "Octavane", "0.0.0.0"}));
+    QVERIFY(f.messages.shown.isEmpty());
+}
+
+void TestForm2::samplesAppend()
+{
+    Fixture f;
+    f.form->PushButton11->click();
+    f.form->PushButton11->click();
+    const QStringList three{"204.93.240.0", "199.27.128.43", "173.245.48.111"};
+    QCOMPARE(Fixture::rows(*f.form->ListView1), three + three);
+}
+
+void TestForm2::clearButtonsClearTheirListOnly()
+{
+    Fixture f;
+    f.form->PushButton11->click();
+    f.form->PushButton2->click();
+    QCOMPARE(f.form->ListView2->Count(), 3);
+    f.form->PushButton6->click();
+    QCOMPARE(f.form->ListView1->Count(), 0);
+    QCOMPARE(f.form->ListView2->Count(), 3);
+    f.form->PushButton11->click();
+    f.form->PushButton7->click();
+    QCOMPARE(f.form->ListView2->Count(), 0);
+    QCOMPARE(f.form->ListView1->Count(), 3);
+    f.form->PushButton7->click(); // an empty list: nothing happens
+    QCOMPARE(f.messages.texts(), QStringList{"Done."});
+}
+
+void TestForm2::deleteKeyRemovesSelectedRowOnly()
+{
+    Fixture f;
+    f.form->PushButton11->click();
+    f.form->PushButton2->click();
+    QTest::keyClick(f.form->ListView1, Qt::Key_Delete); // nothing selected: nothing happens
+    QCOMPARE(f.form->ListView1->Count(), 3);
+    f.form->ListView2->select(2);
+    QTest::keyClick(f.form->ListView2, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(Fixture::rows(*f.form->ListView2), (QStringList{"204.93.240.0", "173.245.48.111"}));
+    QCOMPARE(f.form->ListView1->Count(), 3);
+    f.form->ListView1->select(1);
+    QTest::keyClick(f.form->ListView1, Qt::Key_Backspace);
+    QCOMPARE(f.form->ListView1->Count(), 3);
+    QCOMPARE(f.messages.texts(), QStringList{"Done."});
+}
+
+void TestForm2::aboutAndHelp()
+{
+    Fixture f;
+    f.form->PushButton9->click();
+    QCOMPARE(f.messages.texts(), QStringList{"You must load text files into the list. You can not load Word files for example."});
+    QCOMPARE(f.messages.shown[0].icon, MessageIcon::None);
+    f.form->PushButton10->click();
+    QCOMPARE(f.web.opened.size(), 1);
+    QVERIFY(f.web.opened[0].toString().endsWith("/help/index.html"));
+}
+
+void TestForm2::startConvertingFillsResults()
+{
+    Fixture f;
+    f.messages.inputAnswers = {"300.1.1.1"};
+    f.form->PushButton1->click();
+    f.form->PushButton11->click();
+    f.form->PushButton2->click();
+    QCOMPARE(f.form->ListView2->Count(), 4);
+    QCOMPARE(f.messages.texts(), (QStringList{ReportText("Overflow", locations::form2Convert, 110),
+                                              ReportText("Overflow", locations::form2Convert, 114), "Done."}));
+    QCOMPARE(f.form->ListView2->Item(4).SubItems(2), QStringLiteral("::ADF5:306F"));
+}
+
+void TestForm2::loadOneFile()
+{
+    Fixture f;
+    f.form->PushButton11->click();
+    f.files.openAnswers = {{f.write("one.txt", "10.0.0.1\n10.0.0.2\n")}};
+    f.form->PushButton4->click();
+    QCOMPARE(f.files.titles, QStringList{"Load List(s) - Hold Ctrl to select multiple list files"});
+    QCOMPARE(f.files.filters, QStringList{"Text Files (*.txt);;All Files (*.*)"});
+    QCOMPARE(f.files.multiple, QList<bool>{true});
+    QCOMPARE(f.form->CommonDialog1.Flags, 0x280201);
+    QCOMPARE(Fixture::rows(*f.form->ListView1).mid(3), (QStringList{"10.0.0.1", "10.0.0.2", ""}));
+    // Cancel: nothing happens.
+    f.form->PushButton4->click();
+    QCOMPARE(f.form->ListView1->Count(), 6);
+    QVERIFY(f.messages.shown.isEmpty());
+}
+
+void TestForm2::loadSeveralFilesInDialogOrder()
+{
+    Fixture f;
+    const QString b = f.write("b.txt", "2.2.2.2\r\n");
+    const QString a = f.write("a.txt", "1.1.1.1\r1.1.1.2");
+    f.files.openAnswers = {{b, f.dir.filePath("gone.txt"), a}};
+    f.form->PushButton4->click();
+    QCOMPARE(Fixture::rows(*f.form->ListView1), (QStringList{"2.2.2.2", "1.1.1.1", "1.1.1.2"}));
+    QCOMPARE(f.messages.texts(), QStringList{"File not found"});
+    QCOMPARE(f.form->MousePointer(), int(kPointerDefault));
+}
+
+void TestForm2::loadShowsHourglassAndRestoresIt()
+{
+    Fixture f;
+    QList<int> pointers;
+    f.messages.whileOpen = [&](const Shown &) {
+        emit f.form->PushButton3->pointerMoved();
+        pointers << f.form->MousePointer();
+    };
+    f.files.openAnswers = {{f.dir.filePath("typed-but-missing.txt")}};
+    f.form->PushButton4->click();
+    QCOMPARE(pointers, QList<int>{kPointerHourglass});
+    QCOMPARE(f.form->MousePointer(), int(kPointerDefault));
+    emit f.form->PushButton3->pointerMoved();
+    QCOMPARE(f.form->MousePointer(), int(kPointerCustom));
+}
+
+void TestForm2::loadReportsUnreadableFiles()
+{
+    Fixture f;
+    QDir(f.dir.path()).mkdir("folder");
+    const QString good = f.write("good.txt", "9.9.9.9");
+    f.files.openAnswers = {{f.dir.filePath("folder")}, {f.dir.filePath("folder"), good}};
+    f.form->PushButton4->click();
+    f.form->PushButton4->click();
+    QCOMPARE(f.messages.shown.size(), 2);
+    QVERIFY(f.messages.shown[0].text.contains(locations::form2Load + "at line 120"));
+    QVERIFY(f.messages.shown[1].text.contains(locations::form2Load + "at line 134"));
+    QCOMPARE(Fixture::rows(*f.form->ListView1), QStringList{"9.9.9.9"});
+    QCOMPARE(f.form->MousePointer(), int(kPointerDefault));
+}
+
+void TestForm2::backAndCloseUnloadAndNewVisitStartsEmpty()
+{
+    Fixture f;
+    f.mainWindow.hide();
+    f.form->PushButton11->click();
+    f.form->PushButton5->click();
+    QVERIFY(f.mainWindow.isVisible());
+    deleteLaterNow();
+    QVERIFY(f.form.isNull());
+
+    f.mainWindow.hide();
+    f.form = ShowBatchWindow(f.platform, &f.mainWindow, nullptr);
+    QCOMPARE(f.form->ListView1->Count(), 0);
+    QCOMPARE(f.form->ListView1->columnCount(), 1);
+    QCOMPARE(f.form->ListView2->columnCount(), 5);
+    f.form->close();
+    QVERIFY(f.mainWindow.isVisible());
+    deleteLaterNow();
+    QVERIFY(f.form.isNull());
+}
+
+QTEST_MAIN(TestForm2)
+#include "test_form2.moc"
