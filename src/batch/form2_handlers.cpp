@@ -80,7 +80,7 @@ void Form2::PushButton3_Click()
         return;
     s.run(114, [&] { setMousePointer(kPointerHourglass); });
     s.run(116, [&] {
-        EventPump pump;
+        EventPump pump(platform_.eventIntervalMs);
         SaveListToFile(*ListView2, path, pump);
     });
     s.run(118, [&] { setMousePointer(kPointerDefault); });
@@ -141,7 +141,7 @@ void Form2::PushButton8_Click()
     Busy busy(*this);
     Steps s(*platform_.messages, locations::form2Copy);
     s.run(100, [&] {
-        EventPump pump;
+        EventPump pump(platform_.eventIntervalMs);
         CopyListToClipboard(*ListView2, *platform_.clipboard, pump);
     });
 }
@@ -177,7 +177,7 @@ void Form2::PushButton11_Click()
 void Form2::PushButton13_Click()
 {
     Busy busy(*this);
-    EventPump pump;
+    EventPump pump(platform_.eventIntervalMs);
     ExportToSpreadsheet(*ListView2, spreadsheet_, *platform_.messages, pump);
 }
 

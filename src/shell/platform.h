@@ -64,6 +64,7 @@ struct Platform {
     QString appDir;                    // the program's folder, without a trailing separator
     std::function<int()> drawPercent;  // a random whole number from 1 to 100
     int noticeMilliseconds = 4000;     // how long the start-up notice shows
+    int eventIntervalMs = 25;          // how often long loops let the window process events
 };
 
 inline const QString kAppTitle = QStringLiteral("Octavane");

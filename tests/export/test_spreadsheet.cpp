@@ -1,0 +1,207 @@
+// The spreadsheet export's logic against a recording object model.
+#include "export/spreadsheet.h"
+#include "tests/support/fakes.h"
+
+#include <QTest>
+
+using namespace octavane;
+using octavane::testing::FakeMessages;
+
+namespace {
+
+struct Recorder {
+    QStringList calls;
+    int creations = 0;
+    int failAtCreation = 0; // 1-based creation that returns nothing; 0: none
+    bool throwOnCell = false;
+};
+
+class RecordingSheet : public Worksheet {
+public:
+    explicit RecordingSheet(Recorder &r) : r_(r) {}
+    void setCellValue(qint64 row, qint64 column, const QString &text) override
+    {
+        if (r_.throwOnCell)
+            throw std::runtime_error("automation call failed");
+        r_.calls << QStringLiteral("Cells(%1,%2)=%3").arg(row).arg(column).arg(text);
+    }
+    void autofitColumns() override { r_.calls << "Columns.Autofit"; }
+private:
+    Recorder &r_;
+};
+
+class RecordingWorkbook : public Workbook {
+public:
+    explicit RecordingWorkbook(Recorder &r) : sheet_(r) {}
+    Worksheet &ActiveSheet() override { return sheet_; }
+private:
+    RecordingSheet sheet_;
+};
+
+class RecordingApp : public SpreadsheetApplication {
+public:
+    explicit RecordingApp(Recorder &r) : r_(r) {}
+    ~RecordingApp() override { r_.calls << "release application"; }
+    std::unique_ptr<Workbook> addWorkbook() override
+    {
+        r_.calls << "Workbooks.Add";
+        return std::make_unique<RecordingWorkbook>(r_);
+    }
+    void setVisible(bool visible) override { r_.calls << QStringLiteral("Visible=%1").arg(visible); }
+private:
+    Recorder &r_;
+};
+
+class RecordingFactory : public SpreadsheetFactory {
+public:
+    explicit RecordingFactory(Recorder &r) : r_(r) {}
+    std::unique_ptr<SpreadsheetApplication> create() override
+    {
+        ++r_.creations;
+        r_.calls << "create";
+        if (r_.creations == r_.failAtCreation)
+            return nullptr;
+        return std::make_unique<RecordingApp>(r_);
+    }
+private:
+    Recorder &r_;
+};
+
+struct Row {
+    QStringList cells;
+    bool ticked;
+};
+
+void build(ListView &list, const QStringList &headers, const QList<Row> &rows)
+{
+    list.setCheckboxes(true);
+    for (const QString &h : headers)
+        list.addColumn(h);
+    for (const Row &row : rows) {
+        const ListItem item = list.Add(row.cells.value(0));
+        for (qsizetype j = 1; j < row.cells.size(); ++j)
+            item.setSubItems(j, row.cells[j]);
+        item.setChecked(row.ticked);
+    }
+}
+
+const QStringList kStart{"create", "release application", "create", "Workbooks.Add", "Visible=1"};
+const QStringList kEnd{"Columns.Autofit", "release application"};
+
+} // namespace
+
+class TestSpreadsheet : public QObject {
+    Q_OBJECT
+private slots:
+    void workedExample();
+    void noRowsCreatesNoWorkbook();
+    void noTickedRowsGivesHeaderOnly();
+    void emptyCellInFirstRowDropsHeader();
+    void equalsRemovedAfterFirstColumn();
+    void failuresShowTheOneMessage_data();
+    void failuresShowTheOneMessage();
+};
+
+void TestSpreadsheet::workedExample()
+{
+    ListView list;
+    build(list, {"IP", " Full", " Short"},
+          {{{"1.2.3.4", "a", "bb"}, true}, {{"10.0.0.1", "ccc", ""}, false}, {{"5.6.7.8", "", "d"}, true}});
+    Recorder r;
+    RecordingFactory factory(r);
+    FakeMessages messages;
+    EventPump pump;
+    ExportToSpreadsheet(list, &factory, messages, pump);
+    QCOMPARE(r.calls, (kStart + QStringList{"Cells(1,1)=IP", "Cells(1,2)= Full", "Cells(1,3)= Short",
+                                           "Cells(2,1)=1.2.3.4", "Cells(2,2)=a", "Cells(2,3)=bb",
+                                           "Cells(4,1)=5.6.7.8", "Cells(4,2)=d"} + kEnd));
+    QVERIFY(messages.shown.isEmpty());
+}
+
+void TestSpreadsheet::noRowsCreatesNoWorkbook()
+{
+    ListView list;
+    build(list, {"A"}, {});
+    Recorder r;
+    RecordingFactory factory(r);
+    FakeMessages messages;
+    EventPump pump;
+    ExportToSpreadsheet(list, &factory, messages, pump);
+    QCOMPARE(r.calls, (QStringList{"create", "release application"}));
+    QVERIFY(messages.shown.isEmpty());
+}
+
+void TestSpreadsheet::noTickedRowsGivesHeaderOnly()
+{
+    ListView list;
+    build(list, {"A", "B"}, {{{"x", "y"}, false}, {{"z", "w"}, false}});
+    Recorder r;
+    RecordingFactory factory(r);
+    FakeMessages messages;
+    EventPump pump;
+    ExportToSpreadsheet(list, &factory, messages, pump);
+    QCOMPARE(r.calls, (kStart + QStringList{"Cells(1,1)=A", "Cells(1,2)=B"} + kEnd));
+}
+
+void TestSpreadsheet::emptyCellInFirstRowDropsHeader()
+{
+    ListView list;
+    build(list, {"A", "B", "C"}, {{{"x", "", "z"}, false}, {{"p", "q", "r"}, true}});
+    Recorder r;
+    RecordingFactory factory(r);
+    FakeMessages messages;
+    EventPump pump;
+    ExportToSpreadsheet(list, &factory, messages, pump);
+    QCOMPARE(r.calls, (kStart + QStringList{"Cells(1,1)=A", "Cells(1,2)=C", "Cells(3,1)=p", "Cells(3,2)=q",
+                                           "Cells(3,3)=r"} + kEnd));
+}
+
+void TestSpreadsheet::equalsRemovedAfterFirstColumn()
+{
+    ListView list;
+    build(list, {"=H", "B"}, {{{"=1+1", "=a=b="}, true}, {{"x", "==="}, true}});
+    Recorder r;
+    RecordingFactory factory(r);
+    FakeMessages messages;
+    EventPump pump;
+    ExportToSpreadsheet(list, &factory, messages, pump);
+    QCOMPARE(r.calls, (kStart + QStringList{"Cells(1,1)==H", "Cells(1,2)=B", "Cells(2,1)==1+1", "Cells(2,2)=ab",
+                                           "Cells(3,1)=x", "Cells(3,2)="} + kEnd));
+}
+
+void TestSpreadsheet::failuresShowTheOneMessage_data()
+{
+    QTest::addColumn<int>("failAtCreation");
+    QTest::addColumn<bool>("throwOnCell");
+    QTest::addColumn<bool>("noFactory");
+    QTest::addColumn<bool>("emptyList");
+    QTest::newRow("no spreadsheet program, empty list") << 0 << false << true << true;
+    QTest::newRow("availability test gives nothing") << 1 << false << false << false;
+    QTest::newRow("second creation gives nothing") << 2 << false << false << false;
+    QTest::newRow("a cell write fails") << 0 << true << false << false;
+}
+
+void TestSpreadsheet::failuresShowTheOneMessage()
+{
+    QFETCH(int, failAtCreation);
+    QFETCH(bool, throwOnCell);
+    QFETCH(bool, noFactory);
+    QFETCH(bool, emptyList);
+    ListView list;
+    build(list, {"A"}, emptyList ? QList<Row>{} : QList<Row>{{{"x"}, true}});
+    Recorder r;
+    r.failAtCreation = failAtCreation;
+    r.throwOnCell = throwOnCell;
+    RecordingFactory factory(r);
+    FakeMessages messages;
+    EventPump pump;
+    ExportToSpreadsheet(list, noFactory ? nullptr : &factory, messages, pump);
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown[0].text, QStringLiteral("Excel is not installed on this computer. You need to have it installed to use this feature."));
+    QCOMPARE(messages.shown[0].title, QStringLiteral("Octavane"));
+    QCOMPARE(messages.shown[0].icon, MessageIcon::None);
+    QVERIFY(!r.calls.contains("Columns.Autofit"));
+}
+
+QTEST_MAIN(TestSpreadsheet)
+#include "test_spreadsheet.moc"
