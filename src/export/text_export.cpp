@@ -119,7 +119,8 @@ void WriteText(QIODevice &device, const QString &text)
 
 void SaveListToFile(const ListView &list, const QString &path, EventPump &pump)
 {
-    const QString text = RenderFileLayout(list, pump) + kCrLf;
+    QString text = RenderFileLayout(list, pump);
+    text.append(kCrLf);
     const QFileInfo target(path);
     if (!target.absoluteDir().exists())
         throw Failure(QStringLiteral("Path not found: ") + QDir::toNativeSeparators(target.absolutePath()));
