@@ -1,6 +1,7 @@
 // Octavane: writes IPv4 addresses as IPv6 text. Wires the windows to the real
 // platform services and starts with the main window.
 #include "batch/form2.h"
+#include "export/libreoffice_calc.h"
 #include "main_window/form1.h"
 #include "shell/form.h"
 #include "shell/qt_platform.h"
@@ -37,7 +38,10 @@ int main(int argc, char *argv[])
     platform.drawPercent = &DrawPercentFromTimeOfDay;
 
     SkinFramework skin;
-    SpreadsheetFactory *spreadsheet = nullptr;
+    CalcOptions calcOptions;
+    calcOptions.pluginPath = FindCalcBridge(platform.appDir);
+    LibreOfficeCalc calc(calcOptions);
+    SpreadsheetFactory *spreadsheet = &calc;
     Form1 form1(platform, skin, [&](QWidget *mainWindow) {
         ShowBatchWindow(platform, mainWindow, spreadsheet);
     });
