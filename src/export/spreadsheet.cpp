@@ -15,6 +15,7 @@ std::unique_ptr<SpreadsheetApplication> createApplication(SpreadsheetFactory *fa
 
 void writeRows(const ListView &list, Worksheet &sheet, EventPump &pump)
 {
+    const RowsUnchanged unchanged(list);
     const qint64 columns = list.columnCount();
     qint64 column = 1;
     for (qint64 c = 1; c <= columns; ++c) {
@@ -26,11 +27,13 @@ void writeRows(const ListView &list, Worksheet &sheet, EventPump &pump)
     qint64 sheetRow = 2;
     for (qint64 r = 1; r <= rows; ++r, ++sheetRow) {
         pump();
+        unchanged.check();
         if (!list.Item(r).Checked())
             continue;
         column = 1;
         for (qint64 c = 1; c <= columns; ++c) {
             pump();
+            unchanged.check();
             QString value = list.Cell(r, c).toString();
             if (value.isEmpty())
                 continue;

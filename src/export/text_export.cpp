@@ -35,6 +35,7 @@ qsizetype estimateSize(const std::vector<qint64> &widths, qint64 rows)
 
 std::vector<qint64> ColumnWidths(const ListView &list, bool countHeaders, EventPump &pump)
 {
+    const RowsUnchanged unchanged(list);
     const qint64 columns = list.columnCount();
     const qint64 rows = list.Count();
     std::vector<qint64> widths;
@@ -43,6 +44,7 @@ std::vector<qint64> ColumnWidths(const ListView &list, bool countHeaders, EventP
         qint64 width = countHeaders ? list.columnText(c).size() : 0;
         for (qint64 r = 1; r <= rows; ++r) {
             pump();
+            unchanged.check();
             width = std::max<qint64>(width, list.Cell(r, c).size());
         }
         widths.push_back(width);
@@ -52,6 +54,7 @@ std::vector<qint64> ColumnWidths(const ListView &list, bool countHeaders, EventP
 
 QString RenderFileLayout(const ListView &list, EventPump &pump)
 {
+    const RowsUnchanged unchanged(list);
     const std::vector<qint64> widths = ColumnWidths(list, true, pump);
     const qint64 columns = qint64(widths.size());
     const qint64 rows = list.Count();
@@ -64,10 +67,12 @@ QString RenderFileLayout(const ListView &list, EventPump &pump)
     out.append(kCrLf);
     for (qint64 r = 1; r <= rows; ++r) {
         pump();
+        unchanged.check();
         if (!list.Item(r).Checked())
             continue;
         for (qint64 c = 1; c <= columns; ++c) {
             pump();
+            unchanged.check();
             appendCell(out, list.Cell(r, c), widths[std::size_t(c - 1)]);
         }
         out.append(kCrLf);
@@ -77,6 +82,7 @@ QString RenderFileLayout(const ListView &list, EventPump &pump)
 
 QString RenderClipboardLayout(const ListView &list, EventPump &pump)
 {
+    const RowsUnchanged unchanged(list);
     const std::vector<qint64> widths = ColumnWidths(list, false, pump);
     const qint64 columns = qint64(widths.size());
     const qint64 rows = list.Count();
@@ -84,10 +90,12 @@ QString RenderClipboardLayout(const ListView &list, EventPump &pump)
     out.reserve(estimateSize(widths, rows));
     for (qint64 r = 1; r <= rows; ++r) {
         pump();
+        unchanged.check();
         if (!list.Item(r).Checked())
             continue;
         for (qint64 c = 1; c <= columns; ++c) {
             pump();
+            unchanged.check();
             appendCell(out, list.Cell(r, c), widths[std::size_t(c - 1)]);
         }
         out.chop(1); // the TAB after the last cell

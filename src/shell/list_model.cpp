@@ -95,6 +95,7 @@ void ListModel::setChecked(qint64 row, bool checked)
 void ListModel::removeRow(qint64 row)
 {
     publish();
+    ++generation_;
     beginRemoveRows({}, int(row), int(row));
     text_.erase(text_.begin() + row);
     const auto first = ends_.begin() + qint64(endIndex(row, 0));
@@ -106,6 +107,7 @@ void ListModel::removeRow(qint64 row)
 
 void ListModel::clearRows()
 {
+    ++generation_;
     beginResetModel();
     std::vector<QString>().swap(text_);
     std::vector<quint32>().swap(ends_);

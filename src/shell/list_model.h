@@ -35,6 +35,10 @@ public:
     void removeRow(qint64 row);
     void clearRows();
 
+    // Goes up whenever rows are removed, so a long reader can tell that the row numbers
+    // it holds no longer mean the same rows.
+    quint64 generation() const { return generation_; }
+
     // Hands appended rows to the views now instead of at the next event-loop turn.
     void publish();
 
@@ -60,6 +64,7 @@ private:
     qint64 published_ = 0;           // rows the views know of
     bool publishQueued_ = false;
     bool checkable_ = false;
+    quint64 generation_ = 0;
 };
 
 } // namespace octavane

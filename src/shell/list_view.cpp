@@ -157,6 +157,12 @@ void ListView::mouseMoveEvent(QMouseEvent *event)
     QTreeView::mouseMoveEvent(event);
 }
 
+void RowsUnchanged::check() const
+{
+    if (list_.model().generation() != generation_)
+        throw Failure(QStringLiteral("The list was changed while it was being exported"));
+}
+
 int WindowsKeyCode(int qtKey)
 {
     if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))

@@ -74,6 +74,18 @@ private:
     ListModel *model_;
 };
 
+// Raises Failure when rows of the list were removed since it was made: a loop that
+// lets events through checks it before each row it reads.
+class RowsUnchanged {
+public:
+    explicit RowsUnchanged(const ListView &list) : list_(list), generation_(list.model().generation()) {}
+    void check() const;
+
+private:
+    const ListView &list_;
+    quint64 generation_;
+};
+
 // The Windows key code of a Qt key (46 for Delete, 37 to 40 for the arrows, ...).
 int WindowsKeyCode(int qtKey);
 // The shift state of key and pointer events: 1 Shift, 2 Ctrl, 4 Alt.

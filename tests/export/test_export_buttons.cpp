@@ -138,7 +138,7 @@ void TestExportButtons::clearingDuringSaveIsReportedAndOldFileStays()
     f.form->PushButton3->click();
     QCOMPARE(pointerDuringSave, QList<int>{kPointerHourglass});
     QCOMPARE(f.form->ListView2->Count(), 0);
-    QCOMPARE(f.messages.texts(), QStringList{ReportText("Index out of bounds", locations::form2Save, 116)});
+    QCOMPARE(f.messages.texts(), QStringList{ReportText("The list was changed while it was being exported", locations::form2Save, 116)});
     QCOMPARE(f.read("out.txt"), QByteArray("previous results"));
     QCOMPARE(f.form->MousePointer(), int(kPointerDefault));
 }
