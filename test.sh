@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Octavane and runs every test. Installs missing Debian packages first.
-# OCTAVANE_SKIP_SANITIZE=1 skips the second, sanitized build.
+# OCTAVANE_SKIP_SANITIZE=1 skips the second, sanitized build; OCTAVANE_SKIP_FUZZ=1 the
+# short fuzzing runs (a clang build of the fuzz targets).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh test
@@ -19,4 +20,11 @@ run_suite build
 if [ "${OCTAVANE_SKIP_SANITIZE:-0}" != 1 ]; then
   echo "== again with the address and undefined-behaviour sanitizers"
   run_suite build-sanitize -DOCTAVANE_SANITIZE=ON -DOCTAVANE_BENCH=OFF
+fi
+if [ "${OCTAVANE_SKIP_FUZZ:-0}" != 1 ]; then
+  echo "== short fuzzing runs"
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOCTAVANE_FUZZ=ON \
+    -DOCTAVANE_WERROR=$werror >/dev/null
+  cmake --build build-fuzz -j"$jobs" --target fuzz_conversion fuzz_records fuzz_renderers fuzz_spreadsheet
+  ctest --test-dir build-fuzz --output-on-failure -j"$jobs"
 fi

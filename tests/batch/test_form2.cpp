@@ -139,6 +139,8 @@ void TestForm2::addOneIPv4_data()
     QTest::newRow("blanks kept") << QStringList{"  1.2.3.4 "} << QStringList{"  1.2.3.4 "};
     QTest::newRow("blanks only") << QStringList{"   "} << QStringList{"   "};
     QTest::newRow("duplicates") << QStringList{"1.1.1.1", "1.1.1.1"} << QStringList{"1.1.1.1", "1.1.1.1"};
+    const QStringList exotic{"nan", "1e9", "+.5", QStringLiteral("\U0001F600"), QString(QChar(0)), "a\tb", QStringLiteral("\u200F1.2.3.4")};
+    QTest::newRow("exotic texts kept as typed") << exotic << exotic;
 }
 
 void TestForm2::addOneIPv4()

@@ -87,6 +87,8 @@ private slots:
     void keyRules();
     void focusSelectsWholeText();
     void closingEndsProgram();
+    void exoticOctetTexts_data();
+    void exoticOctetTexts();
 };
 
 void TestForm1::controlsFollowTheDesign_data()
@@ -402,6 +404,54 @@ void TestForm1::closingEndsProgram()
     QSignalSpy ends(f.form, &Form1::programEnds);
     f.form->close();
     QCOMPARE(ends.count(), 1);
+}
+
+void TestForm1::exoticOctetTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("outcome"); // a message, or the shorthand form of text.0.0.1
+    const QString entered = QStringLiteral("Numbers must be entered.");
+    const QString range = QStringLiteral("Numbers must be 255 or less.");
+    QTest::newRow("nan") << "nan" << entered;
+    QTest::newRow("inf") << "inf" << entered;
+    QTest::newRow("1e9") << "1e9" << range;
+    QTest::newRow("1e2") << "1e2" << "::6400:0001";
+    QTest::newRow("+.5 leaves a lone sign piece") << "+.5" << "reports";
+    QTest::newRow("-.5 leaves a lone sign piece") << "-.5" << "reports";
+    QTest::newRow("0x1") << "0x1" << entered;
+    QTest::newRow("1,5") << "1,5" << entered;
+    QTest::newRow("tab") << "\t1" << entered;
+    QTest::newRow("control character") << QString(QChar(7)) + "1" << entered;
+    QTest::newRow("NUL") << QString(QChar(0)) << entered;
+    QTest::newRow("arabic digits") << QStringLiteral("\u0661\u0662") << entered;
+    QTest::newRow("full-width digits") << QStringLiteral("\uFF11") << entered;
+    QTest::newRow("emoji") << QStringLiteral("\U0001F600") << entered;
+    QTest::newRow("right-to-left mark") << QStringLiteral("\u200F1") << entered;
+    QTest::newRow("dots") << "..." << entered;
+    QTest::newRow("1.5 gives five pieces") << "1.5" << "::0105:0001";
+    QTest::newRow("-1 overflows") << "-1" << "reports";
+    QTest::newRow("-0 is zero") << "-0" << "::0000:0001";
+}
+
+void TestForm1::exoticOctetTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, outcome);
+    Fixture f;
+    f.setOctets({text, "0", "0", "1"});
+    f.form->PushButton2->click();
+    if (outcome == "reports") {
+        QCOMPARE(f.messages.shown.size(), 2);
+        QCOMPARE(f.form->Text4->text(), P + text + ".0.0.1");
+    } else if (outcome.startsWith("::")) {
+        QVERIFY(f.messages.shown.isEmpty());
+        QCOMPARE(f.form->Text3->text(), outcome);
+        QCOMPARE(f.form->Text5->text(), "::" + text + ".0.0.1");
+    } else {
+        QCOMPARE(f.messages.texts(), QStringList{outcome});
+        QVERIFY(f.form->Text2->text().isEmpty());
+    }
+    QCOMPARE(f.form->Text1[0]->text(), text);
 }
 
 QTEST_MAIN(TestForm1)
