@@ -52,19 +52,17 @@ std::vector<qint64> ColumnWidths(const ListView &list, bool countHeaders, EventP
     return widths;
 }
 
-QString RenderFileLayout(const ListView &list, EventPump &pump)
+namespace {
+
+enum class Layout { File, Clipboard };
+
+// Appends the ticked rows: each cell padded and followed by a TAB; in the clipboard
+// layout the last TAB and the spaces before it are removed; each line ends in CR LF.
+void appendTickedRows(const ListView &list, const std::vector<qint64> &widths, Layout layout,
+                      const RowsUnchanged &unchanged, EventPump &pump, QString &out)
 {
-    const RowsUnchanged unchanged(list);
-    const std::vector<qint64> widths = ColumnWidths(list, true, pump);
     const qint64 columns = qint64(widths.size());
     const qint64 rows = list.Count();
-    QString out;
-    out.reserve(estimateSize(widths, rows));
-    for (qint64 c = 1; c <= columns; ++c) {
-        pump();
-        appendCell(out, list.columnText(c), widths[std::size_t(c - 1)]);
-    }
-    out.append(kCrLf);
     for (qint64 r = 1; r <= rows; ++r) {
         pump();
         unchanged.check();
@@ -75,8 +73,31 @@ QString RenderFileLayout(const ListView &list, EventPump &pump)
             unchanged.check();
             appendCell(out, list.Cell(r, c), widths[std::size_t(c - 1)]);
         }
+        if (layout == Layout::Clipboard) {
+            out.chop(1);
+            qsizetype end = out.size();
+            while (end > 0 && out[end - 1] == u' ')
+                --end;
+            out.truncate(end);
+        }
         out.append(kCrLf);
     }
+}
+
+} // namespace
+
+QString RenderFileLayout(const ListView &list, EventPump &pump)
+{
+    const RowsUnchanged unchanged(list);
+    const std::vector<qint64> widths = ColumnWidths(list, true, pump);
+    QString out;
+    out.reserve(estimateSize(widths, list.Count()));
+    for (qint64 c = 1; c <= qint64(widths.size()); ++c) {
+        pump();
+        appendCell(out, list.columnText(c), widths[std::size_t(c - 1)]);
+    }
+    out.append(kCrLf);
+    appendTickedRows(list, widths, Layout::File, unchanged, pump, out);
     return out;
 }
 
@@ -84,27 +105,9 @@ QString RenderClipboardLayout(const ListView &list, EventPump &pump)
 {
     const RowsUnchanged unchanged(list);
     const std::vector<qint64> widths = ColumnWidths(list, false, pump);
-    const qint64 columns = qint64(widths.size());
-    const qint64 rows = list.Count();
     QString out;
-    out.reserve(estimateSize(widths, rows));
-    for (qint64 r = 1; r <= rows; ++r) {
-        pump();
-        unchanged.check();
-        if (!list.Item(r).Checked())
-            continue;
-        for (qint64 c = 1; c <= columns; ++c) {
-            pump();
-            unchanged.check();
-            appendCell(out, list.Cell(r, c), widths[std::size_t(c - 1)]);
-        }
-        out.chop(1); // the TAB after the last cell
-        qsizetype end = out.size();
-        while (end > 0 && out[end - 1] == u' ')
-            --end;
-        out.truncate(end);
-        out.append(kCrLf);
-    }
+    out.reserve(estimateSize(widths, list.Count()));
+    appendTickedRows(list, widths, Layout::Clipboard, unchanged, pump, out);
     return out;
 }
 

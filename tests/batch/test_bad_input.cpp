@@ -4,7 +4,7 @@
 #include "batch/list_reader.h"
 #include "shell/error_report.h"
 #include "shell/qt_platform.h"
-#include "tests/support/fakes.h"
+#include "tests/support/test_platform.h"
 
 #include <QFile>
 #include <QPointer>
@@ -28,38 +28,19 @@ public:
     }
 };
 
-struct Fixture {
-    QTemporaryDir dir;
-    FakeMessages messages;
+struct Fixture : TestPlatform {
     VanishingDialogs vanishing;
-    FakeFileDialogs files;
-    QtClipboard clipboard;
-    MemorySettings settings;
-    FakeWebOpener web;
     QWidget mainWindow;
     QPointer<Form2> form;
 
     explicit Fixture(bool vanish = false)
     {
-        Platform p;
-        p.messages = &messages;
-        p.files = vanish ? &vanishing : &files;
-        p.clipboard = &clipboard;
-        p.settings = &settings;
-        p.web = &web;
-        p.appDir = dir.path();
-        p.drawPercent = [] { return 1; };
-        form = ShowBatchWindow(p, &mainWindow, nullptr);
+        if (vanish)
+            platform.files = &vanishing;
+        form = ShowBatchWindow(platform, &mainWindow, nullptr);
     }
     ~Fixture() { delete form.data(); }
 
-    QString write(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(dir.filePath(name));
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            return {};
-        return f.fileName();
-    }
     void load(const QStringList &paths, FakeFileDialogs &dialogs)
     {
         dialogs.openAnswers = {paths};

@@ -3,7 +3,7 @@
 #include "batch/form2.h"
 #include "shell/error_report.h"
 #include "shell/qt_platform.h"
-#include "tests/support/fakes.h"
+#include "tests/support/test_platform.h"
 
 #include <QApplication>
 #include <QFile>
@@ -17,44 +17,13 @@ using namespace octavane::testing;
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir dir;
-    FakeMessages messages;
-    FakeFileDialogs files;
-    QtClipboard clipboard;
-    MemorySettings settings;
-    FakeWebOpener web;
+struct Fixture : TestPlatform {
     QWidget mainWindow;
-    Platform platform;
     QPointer<Form2> form;
 
-    Fixture()
-    {
-        platform.messages = &messages;
-        platform.files = &files;
-        platform.clipboard = &clipboard;
-        platform.settings = &settings;
-        platform.web = &web;
-        platform.appDir = dir.path();
-        platform.drawPercent = [] { return 1; };
-        form = ShowBatchWindow(platform, &mainWindow, nullptr);
-    }
+    Fixture() { form = ShowBatchWindow(platform, &mainWindow, nullptr); }
     ~Fixture() { delete form.data(); }
-
-    QString write(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(dir.filePath(name));
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return f.fileName();
-    }
-    static QStringList rows(const ListView &list)
-    {
-        QStringList r;
-        for (qint64 i = 1; i <= list.Count(); ++i)
-            r << list.Item(i).Text();
-        return r;
-    }
+    static QStringList rows(const ListView &list) { return RowTexts(list); }
 };
 
 void deleteLaterNow() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }

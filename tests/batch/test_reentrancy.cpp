@@ -6,7 +6,7 @@
 #include "export/spreadsheet.h"
 #include "main_window/form1.h"
 #include "shell/qt_platform.h"
-#include "tests/support/fakes.h"
+#include "tests/support/test_platform.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -48,28 +48,14 @@ public:
     }
 };
 
-struct Fixture {
-    QTemporaryDir dir;
-    FakeMessages messages;
-    FakeFileDialogs files;
-    QtClipboard clipboard;
-    MemorySettings settings;
-    FakeWebOpener web;
+struct Fixture : TestPlatform {
     SkinFramework skin;
     CountingSpreadsheet spreadsheet;
-    Platform platform;
     std::unique_ptr<Form1> main;
     QList<QPointer<Form2>> batches;
 
     Fixture()
     {
-        platform.messages = &messages;
-        platform.files = &files;
-        platform.clipboard = &clipboard;
-        platform.settings = &settings;
-        platform.web = &web;
-        platform.appDir = dir.path();
-        platform.drawPercent = [] { return 1; };
         platform.eventIntervalMs = 0;
         main = std::make_unique<Form1>(platform, skin, [this](QWidget *m) {
             batches.append(ShowBatchWindow(platform, m, &spreadsheet));
@@ -89,11 +75,6 @@ struct Fixture {
             delete b.data();
     }
     Form2 *batch() const { return batches.first(); }
-    QByteArray read(const QString &name) const
-    {
-        QFile f(dir.filePath(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-    }
 };
 
 enum Export { Save, Copy, Spreadsheet };

@@ -3,7 +3,7 @@
 #include "batch/form2.h"
 #include "shell/error_report.h"
 #include "shell/qt_platform.h"
-#include "tests/support/fakes.h"
+#include "tests/support/test_platform.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,26 +18,12 @@ using namespace octavane::testing;
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir dir;
-    FakeMessages messages;
-    FakeFileDialogs files;
-    QtClipboard clipboard;
-    MemorySettings settings;
-    FakeWebOpener web;
+struct Fixture : TestPlatform {
     QWidget mainWindow;
-    Platform platform;
     QPointer<Form2> form;
 
     explicit Fixture(int rows = 3)
     {
-        platform.messages = &messages;
-        platform.files = &files;
-        platform.clipboard = &clipboard;
-        platform.settings = &settings;
-        platform.web = &web;
-        platform.appDir = dir.path();
-        platform.drawPercent = [] { return 1; };
         platform.eventIntervalMs = 0; // let events through as often as the loops allow
         form = ShowBatchWindow(platform, &mainWindow, nullptr);
         for (int i = 0; i < rows; ++i)
@@ -51,11 +37,6 @@ struct Fixture {
     {
         for (qint64 i = 1; i <= form->ListView2->Count(); ++i)
             form->ListView2->Item(i).setChecked(true);
-    }
-    QByteArray read(const QString &name) const
-    {
-        QFile f(dir.filePath(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 };
 

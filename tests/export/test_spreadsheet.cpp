@@ -1,10 +1,11 @@
 // The spreadsheet export's logic against a recording object model.
 #include "export/spreadsheet.h"
-#include "tests/support/fakes.h"
+#include "tests/support/test_platform.h"
 
 #include <QTest>
 
 using namespace octavane;
+using namespace octavane::testing;
 using octavane::testing::FakeMessages;
 
 namespace {
@@ -67,23 +68,6 @@ private:
     Recorder &r_;
 };
 
-struct Row {
-    QStringList cells;
-    bool ticked;
-};
-
-void build(ListView &list, const QStringList &headers, const QList<Row> &rows)
-{
-    list.setCheckboxes(true);
-    for (const QString &h : headers)
-        list.addColumn(h);
-    for (const Row &row : rows) {
-        const ListItem item = list.Add(row.cells.value(0));
-        for (qsizetype j = 1; j < row.cells.size(); ++j)
-            item.setSubItems(j, row.cells[j]);
-        item.setChecked(row.ticked);
-    }
-}
 
 const QStringList kStart{"create", "release application", "create", "Workbooks.Add", "Visible=1"};
 const QStringList kEnd{"Columns.Autofit", "release application"};
@@ -105,7 +89,7 @@ private slots:
 void TestSpreadsheet::workedExample()
 {
     ListView list;
-    build(list, {"IP", " Full", " Short"},
+    BuildList(list, {"IP", " Full", " Short"},
           {{{"1.2.3.4", "a", "bb"}, true}, {{"10.0.0.1", "ccc", ""}, false}, {{"5.6.7.8", "", "d"}, true}});
     Recorder r;
     RecordingFactory factory(r);
@@ -121,7 +105,7 @@ void TestSpreadsheet::workedExample()
 void TestSpreadsheet::noRowsCreatesNoWorkbook()
 {
     ListView list;
-    build(list, {"A"}, {});
+    BuildList(list, {"A"}, {});
     Recorder r;
     RecordingFactory factory(r);
     FakeMessages messages;
@@ -134,7 +118,7 @@ void TestSpreadsheet::noRowsCreatesNoWorkbook()
 void TestSpreadsheet::noTickedRowsGivesHeaderOnly()
 {
     ListView list;
-    build(list, {"A", "B"}, {{{"x", "y"}, false}, {{"z", "w"}, false}});
+    BuildList(list, {"A", "B"}, {{{"x", "y"}, false}, {{"z", "w"}, false}});
     Recorder r;
     RecordingFactory factory(r);
     FakeMessages messages;
@@ -146,7 +130,7 @@ void TestSpreadsheet::noTickedRowsGivesHeaderOnly()
 void TestSpreadsheet::emptyCellInFirstRowDropsHeader()
 {
     ListView list;
-    build(list, {"A", "B", "C"}, {{{"x", "", "z"}, false}, {{"p", "q", "r"}, true}});
+    BuildList(list, {"A", "B", "C"}, {{{"x", "", "z"}, false}, {{"p", "q", "r"}, true}});
     Recorder r;
     RecordingFactory factory(r);
     FakeMessages messages;
@@ -159,7 +143,7 @@ void TestSpreadsheet::emptyCellInFirstRowDropsHeader()
 void TestSpreadsheet::equalsRemovedAfterFirstColumn()
 {
     ListView list;
-    build(list, {"=H", "B"}, {{{"=1+1", "=a=b="}, true}, {{"x", "==="}, true}});
+    BuildList(list, {"=H", "B"}, {{{"=1+1", "=a=b="}, true}, {{"x", "==="}, true}});
     Recorder r;
     RecordingFactory factory(r);
     FakeMessages messages;
@@ -188,7 +172,7 @@ void TestSpreadsheet::failuresShowTheOneMessage()
     QFETCH(bool, noFactory);
     QFETCH(bool, emptyList);
     ListView list;
-    build(list, {"A"}, emptyList ? QList<Row>{} : QList<Row>{{{"x"}, true}});
+    BuildList(list, {"A"}, emptyList ? ListRows{} : ListRows{{{"x"}, true}});
     Recorder r;
     r.failAtCreation = failAtCreation;
     r.throwOnCell = throwOnCell;

@@ -2,6 +2,7 @@
 #include "conversion/failure.h"
 #include "export/text_export.h"
 #include "shell/qt_platform.h"
+#include "tests/support/test_platform.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -11,26 +12,10 @@
 #include <QTest>
 
 using namespace octavane;
+using namespace octavane::testing;
 
 namespace {
 
-struct Row {
-    QStringList cells;
-    bool ticked;
-};
-
-void build(ListView &list, const QStringList &headers, const QList<Row> &rows)
-{
-    list.setCheckboxes(true);
-    for (const QString &h : headers)
-        list.addColumn(h);
-    for (const Row &row : rows) {
-        const ListItem item = list.Add(row.cells.value(0));
-        for (qsizetype j = 1; j < row.cells.size(); ++j)
-            item.setSubItems(j, row.cells[j]);
-        item.setChecked(row.ticked);
-    }
-}
 
 // · is a space, → a TAB, ¶ CR LF.
 QString visible(QString text)
@@ -68,11 +53,10 @@ private:
     qint64 limit_;
 };
 
-using Rows = QList<Row>;
+using Rows = ListRows;
 
 } // namespace
 
-Q_DECLARE_METATYPE(Row)
 
 class TestTextExport : public QObject {
     Q_OBJECT
@@ -125,7 +109,7 @@ void TestTextExport::layouts()
     QFETCH(QString, file);
     QFETCH(QString, clipboard);
     ListView list;
-    build(list, headers, rows);
+    BuildList(list, headers, rows);
     EventPump pump;
     QCOMPARE(RenderFileLayout(list, pump) + "\r\n", file);
     QCOMPARE(RenderClipboardLayout(list, pump), clipboard);
@@ -143,7 +127,7 @@ void TestTextExport::layouts()
 void TestTextExport::emptyListLeavesClipboardAlone()
 {
     ListView list;
-    build(list, {"A"}, {});
+    BuildList(list, {"A"}, {});
     QApplication::clipboard()->setText("kept");
     QtClipboard board;
     EventPump pump;
@@ -154,7 +138,7 @@ void TestTextExport::emptyListLeavesClipboardAlone()
 void TestTextExport::noTickedRowsPutsEmptyText()
 {
     ListView list;
-    build(list, {"A"}, {{{"x"}, false}});
+    BuildList(list, {"A"}, {{{"x"}, false}});
     QApplication::clipboard()->setText("replaced");
     QtClipboard board;
     EventPump pump;
@@ -166,7 +150,7 @@ void TestTextExport::wideCellBeyond16Bits()
 {
     ListView list;
     const QString wide(40000, u'w');
-    build(list, {"A", "B"}, {{{wide, "b"}, true}, {{"x", "y"}, true}});
+    BuildList(list, {"A", "B"}, {{{wide, "b"}, true}, {{"x", "y"}, true}});
     EventPump pump;
     const QString file = RenderFileLayout(list, pump);
     QCOMPARE(file.size(), qsizetype(40001 + 2 + 2) * 3);
@@ -176,7 +160,7 @@ void TestTextExport::wideCellBeyond16Bits()
 void TestTextExport::textIsUtf8WithoutBom()
 {
     ListView list;
-    build(list, {"A"}, {{{QStringLiteral("caf\u00E9 \U0001F600")}, true}});
+    BuildList(list, {"A"}, {{{QStringLiteral("caf\u00E9 \U0001F600")}, true}});
     QTemporaryDir dir;
     EventPump pump;
     SaveListToFile(list, dir.filePath("u.txt"), pump);
@@ -188,7 +172,7 @@ void TestTextExport::textIsUtf8WithoutBom()
 void TestTextExport::saveReplacesWithoutQuestion()
 {
     ListView list;
-    build(list, {"A"}, {{{"new"}, true}});
+    BuildList(list, {"A"}, {{{"new"}, true}});
     QTemporaryDir dir;
     QFile old(dir.filePath("r.txt"));
     QVERIFY(old.open(QIODevice::WriteOnly));
@@ -211,7 +195,7 @@ void TestTextExport::failedSavesLeaveOldFile()
 {
     QFETCH(QString, target);
     ListView list;
-    build(list, {"A"}, {{{"new"}, true}});
+    BuildList(list, {"A"}, {{{"new"}, true}});
     QTemporaryDir dir;
     QDir(dir.path()).mkdir("folder");
     QFile old(dir.filePath("readonly.txt"));
@@ -253,7 +237,7 @@ void TestTextExport::vanishedRowFails()
     Rows rows;
     for (int i = 0; i < 500; ++i)
         rows.append({{QString::number(i), "x"}, true});
-    build(list, {"A", "B"}, rows);
+    BuildList(list, {"A", "B"}, rows);
     ClearingPump pump(list);
     QVERIFY_THROWS_EXCEPTION(Failure, RenderFileLayout(list, pump));
 }

@@ -3,7 +3,7 @@
 #include "main_window/form1.h"
 #include "shell/error_report.h"
 #include "shell/qt_platform.h"
-#include "tests/support/fakes.h"
+#include "tests/support/test_platform.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,30 +18,16 @@ using namespace octavane::testing;
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir dir;
-    FakeMessages messages;
-    FakeFileDialogs files;
-    QtClipboard clipboard;
-    MemorySettings settings;
-    FakeWebOpener web;
+struct Fixture : TestPlatform {
     SkinFramework skin;
-    int draw = 1;
     QList<QWidget *> batchShownFor;
     Form1 *form = nullptr;
+    int draw = 1;
 
     Fixture()
     {
-        Platform p;
-        p.messages = &messages;
-        p.files = &files;
-        p.clipboard = &clipboard;
-        p.settings = &settings;
-        p.web = &web;
-        p.appDir = dir.path();
-        p.drawPercent = [this] { return draw; };
-        p.noticeMilliseconds = 10;
-        form = new Form1(p, skin, [this](QWidget *main) { batchShownFor.append(main); });
+        platform.drawPercent = [this] { return draw; };
+        form = new Form1(platform, skin, [this](QWidget *main) { batchShownFor.append(main); });
     }
     ~Fixture() { delete form; }
 

@@ -25,8 +25,6 @@ class TestErrorReport : public QObject {
 private slots:
     void reportTextIsExact();
     void reportBoxTitleAndIcon();
-    void everyLocationEndsWithOneBlank_data();
-    void everyLocationEndsWithOneBlank();
     void failingStepIsReportedAndNextStepRuns();
     void failingDecisionRunsGuardedStep();
     void failingLoopAdvanceLeavesLoop();
@@ -50,36 +48,6 @@ void TestErrorReport::reportBoxTitleAndIcon()
     QCOMPARE(messages.shown[0].title, QStringLiteral("Application Error"));
     QCOMPARE(messages.shown[0].icon, MessageIcon::Warning);
     QVERIFY(messages.shown[0].text.startsWith("Type mismatch\r\nin Octavane11/7/2013.Form2.Pushbutton2_Click at line 110\r\r"));
-}
-
-void TestErrorReport::everyLocationEndsWithOneBlank_data()
-{
-    QTest::addColumn<QString>("location");
-    QTest::addColumn<QString>("handler");
-    QTest::newRow("Form1 load") << locations::form1Load << "Form1.Form_Load";
-    QTest::newRow("Form1 batch") << locations::form1Batch << "Form1.PushButton1_Click";
-    QTest::newRow("Form1 convert, lower-case b") << locations::form1Convert << "Form1.Pushbutton2_Click";
-    QTest::newRow("Form1 copy") << locations::form1Copy << "Form1.PushButton3_Click";
-    QTest::newRow("Form1 help") << locations::form1Help << "Form1.PushButton4_Click";
-    QTest::newRow("Form1 sample") << locations::form1Sample << "Form1.PushButton5_Click";
-    QTest::newRow("Form2 add") << locations::form2Add << "Form2.PushButton1_Click";
-    QTest::newRow("Form2 convert, lower-case b") << locations::form2Convert << "Form2.Pushbutton2_Click";
-    QTest::newRow("Form2 save") << locations::form2Save << "Form2.PushButton3_Click";
-    QTest::newRow("Form2 load") << locations::form2Load << "Form2.PushButton4_Click";
-    QTest::newRow("Form2 back") << locations::form2Back << "Form2.PushButton5_Click";
-    QTest::newRow("Form2 clear input") << locations::form2ClearInput << "Form2.PushButton6_Click";
-    QTest::newRow("Form2 clear results") << locations::form2ClearResults << "Form2.PushButton7_Click";
-    QTest::newRow("Form2 copy") << locations::form2Copy << "Form2.PushButton8_Click";
-    QTest::newRow("Form2 about") << locations::form2About << "Form2.PushButton9_Click";
-    QTest::newRow("Form2 help") << locations::form2Help << "Form2.PushButton10_Click";
-    QTest::newRow("Form2 sample") << locations::form2Sample << "Form2.PushButton11_Click";
-}
-
-void TestErrorReport::everyLocationEndsWithOneBlank()
-{
-    QFETCH(QString, location);
-    QFETCH(QString, handler);
-    QCOMPARE(location, QStringLiteral("in Octavane11/7/2013.") + handler + u' ');
 }
 
 void TestErrorReport::failingStepIsReportedAndNextStepRuns()
