@@ -274,8 +274,15 @@ bool LibreOfficeCalc::startOffice()
         arguments << QStringLiteral("--headless") << QStringLiteral("--invisible");
     if (!options_.profileUrl.isEmpty())
         arguments << QStringLiteral("-env:UserInstallation=%1").arg(options_.profileUrl);
-    // Detached: the office and the user's document outlive this program.
-    return QProcess::startDetached(sofficePath(), arguments, QString(), &pid_);
+    // Detached: the office and the user's document outlive this program. It gets
+    // none of our standard streams, so nothing waiting on them waits for the office.
+    QProcess office;
+    office.setProgram(sofficePath());
+    office.setArguments(arguments);
+    office.setStandardInputFile(QProcess::nullDevice());
+    office.setStandardOutputFile(QProcess::nullDevice());
+    office.setStandardErrorFile(QProcess::nullDevice());
+    return office.startDetached(&pid_);
 }
 
 std::unique_ptr<LibreOfficeCalc::Session> LibreOfficeCalc::connect()

@@ -21,6 +21,8 @@ public:
 
     const QString &styleSheet() const { return styleSheet_; }
     qint32 options() const { return options_; }
+    bool appliesToControls() const { return applyToControls_; }
+    bool keepsOnShow() const { return keepOnShow_; }
 
 private:
     QString styleSheet_;

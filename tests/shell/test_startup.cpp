@@ -159,6 +159,8 @@ void TestStartup::skinFileTurnsButtonFaceAndCallsInOrder()
     QCOMPARE(skin.calls, (QStringList{"2/0(" + dir.filePath("x/o.cjs") + ",)", "1/1()", "1/2(1)",
                                       "5/2(true)", "10/2(true)", "3/0(" + handle + ")"}));
     QCOMPARE(w.form.styleSheet(), QStringLiteral("QLineEdit { color: #123456; }"));
+    QCOMPARE(skin.options() & 1, 1);
+    QVERIFY(skin.appliesToControls() && skin.keepsOnShow());
 }
 
 void TestStartup::unreadableSkinFailsFirstCall()
