@@ -6,7 +6,7 @@
 #include "batch/form2.h"
 #include "bench_util.h"
 #include "shell/qt_platform.h"
-#include "tests/support/fakes.h"
+#include "tests/support/test_platform.h"
 
 #include <QApplication>
 #include <QFile>
@@ -52,21 +52,11 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    testing::FakeMessages messages; // every box is confirmed at once
-    testing::FakeFileDialogs files;
-    testing::MemorySettings settings;
-    testing::FakeWebOpener web;
-    QtClipboard clipboard;
+    testing::TestPlatform test; // scripted boxes and dialogs: every box is confirmed at once
+    auto &messages = test.messages;
+    auto &files = test.files;
     QWidget mainWindow;
-    Platform platform;
-    platform.messages = &messages;
-    platform.files = &files;
-    platform.clipboard = &clipboard;
-    platform.settings = &settings;
-    platform.web = &web;
-    platform.appDir = dir.path();
-    platform.drawPercent = [] { return 1; };
-    Form2 *form = ShowBatchWindow(platform, &mainWindow, nullptr);
+    Form2 *form = ShowBatchWindow(test.platform, &mainWindow, nullptr);
     QCoreApplication::processEvents();
 
     QElapsedTimer timer;
