@@ -55,7 +55,8 @@ void TestLibreOfficeCalc::exportsTickedRowsAsText()
     for (const char *h : {"IP", " Full", " Short"})
         list.addColumn(QString::fromLatin1(h));
     const QList<QStringList> rows{{"1.2.3.4", "a", "bb"}, {"10.0.0.1", "ccc", ""}, {"5.6.7.8", "", "d"},
-                                  {"00123", "1/2", "=1+1"}, {"=A1", "3.5", "2024-01-02"}};
+                                  {"00123", "1/2", "=1+1"}, {"=A1", "3.5", "2024-01-02"},
+                                  {"9.9.9.9", "0000:0000:0000:0000:0000:0000:0909:0909", "x"}};
     for (qsizetype r = 0; r < rows.size(); ++r) {
         const ListItem item = list.Add(rows[r][0]);
         item.setSubItems(1, rows[r][1]);
@@ -70,7 +71,8 @@ void TestLibreOfficeCalc::exportsTickedRowsAsText()
     const auto session = calc_->connect();
     QVERIFY(session->documentCount() >= 1);
     const QList<QStringList> sheet{{"IP", " Full", " Short"}, {"1.2.3.4", "a", "bb"}, {"", "", ""},
-                                   {"5.6.7.8", "d", ""}, {"00123", "1/2", "1+1"}, {"=A1", "3.5", "2024-01-02"}};
+                                   {"5.6.7.8", "d", ""}, {"00123", "1/2", "1+1"}, {"=A1", "3.5", "2024-01-02"},
+                                   {"9.9.9.9", "0000:0000:0000:0000:0000:0000:0909:0909", "x"}};
     for (qsizetype r = 0; r < sheet.size(); ++r) {
         for (qsizetype c = 0; c < 3; ++c) {
             bool isText = false;
@@ -80,10 +82,10 @@ void TestLibreOfficeCalc::exportsTickedRowsAsText()
                 QVERIFY2(isText, qPrintable(QStringLiteral("cell %1,%2 is not text").arg(r + 1).arg(c + 1)));
         }
     }
-    // Fitted columns: the first and second are wider than the last one untouched.
+    // Fitted columns: the one holding a full IPv6 form is wider than an untouched one.
     const int untouched = session->columnWidth(10);
     QVERIFY(untouched > 0);
-    QVERIFY2(session->columnWidth(2) != untouched, "the columns were not fitted");
+    QVERIFY2(session->columnWidth(2) > untouched, "the columns were not fitted");
 }
 
 QTEST_MAIN(TestLibreOfficeCalc)
