@@ -3,7 +3,6 @@
 
 #include "batch/batch_run.h"
 #include "batch/list_reader.h"
-#include "conversion/failure.h"
 #include "export/spreadsheet.h"
 #include "export/text_export.h"
 #include "shell/controls.h"
@@ -20,14 +19,10 @@ void Form2::Form_Load()
 {
     ApplyFormColors(*this);
     CenterForm(*this);
-    if (HandCursorExists(platform_.appDir)) {
-        try {
-            LoadHandCursor(*this, platform_.appDir);
-        } catch (const Failure &) {
-            // A cursor file that is not a picture was reported when the main window
-            // loaded; here the window simply keeps the pointing hand.
-        }
-    }
+    // A cursor file that is not a picture was reported when the main window loaded;
+    // here the window simply keeps the pointing hand.
+    if (HandCursorExists(platform_.appDir))
+        Quietly([&] { LoadHandCursor(*this, platform_.appDir); });
     setWindowTitle(kAppTitle);
     setWindowIcon(AppIcon());
     ListView1->addColumn(QStringLiteral(" IPv4(s)"));
@@ -43,11 +38,8 @@ void Form2::ListView_KeyDown(ListView &list, int keyCode)
 {
     if (keyCode != kDeleteKey)
         return;
-    try {
-        list.Remove(list.SelectedItem().Index());
-    } catch (...) {
-        // The Delete key ignores every failure, above all "no row selected".
-    }
+    // The Delete key ignores every failure, above all "no row selected".
+    Quietly([&] { list.Remove(list.SelectedItem().Index()); });
 }
 
 // "Add One IPv4"

@@ -60,6 +60,19 @@ private:
     QString location_;
 };
 
+// For the few routines that ignore every failure (the lists' Delete key): runs the
+// step and drops whatever it raises. Returns whether it completed.
+template <class Step>
+bool Quietly(Step &&step) noexcept
+{
+    try {
+        std::forward<Step>(step)();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 namespace locations {
 inline const QString form1Load = QStringLiteral("in Octavane11/7/2013.Form1.Form_Load ");
 inline const QString form1Batch = QStringLiteral("in Octavane11/7/2013.Form1.PushButton1_Click ");
