@@ -1,4 +1,4 @@
-// The batch window's controls, laid out from the design's twip table, and its lifetime.
+// The batch window's controls, placed in twips (1440 to the inch), and its lifetime.
 #include "form2.h"
 
 #include <QCloseEvent>

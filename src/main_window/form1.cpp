@@ -1,4 +1,4 @@
-// The main window's controls, laid out from the design's twip table.
+// The main window's controls, placed in twips (1440 to the inch).
 #include "form1.h"
 
 #include <QCloseEvent>

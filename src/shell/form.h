@@ -1,4 +1,4 @@
-// What every window shares: the pointer property and its hover rule, the design
+// What every window shares: the pointer property and its hover rule, the layout
 // units, and the set-up routines the windows run when they load.
 #pragma once
 
@@ -16,7 +16,7 @@ namespace octavane {
 enum Pointer { kPointerDefault = 0, kPointerHourglass = 11, kPointerCustom = 99 };
 
 // A rectangle in twips (left, top, width, height) as device-independent pixels.
-// Edges are converted, not sizes, so controls that abut in the design abut here.
+// Edges are converted, not sizes, so controls that abut in twips abut here too.
 QRect TwipsRect(int left, int top, int width, int height);
 int Twips(int twips);
 

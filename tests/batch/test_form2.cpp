@@ -33,8 +33,8 @@ void deleteLaterNow() { QCoreApplication::sendPostedEvents(nullptr, QEvent::Defe
 class TestForm2 : public QObject {
     Q_OBJECT
 private slots:
-    void controlsFollowTheDesign_data();
-    void controlsFollowTheDesign();
+    void controlsSitAtTheirTwipPositions_data();
+    void controlsSitAtTheirTwipPositions();
     void listsAfterLoad();
     void addOneIPv4_data();
     void addOneIPv4();
@@ -50,7 +50,7 @@ private slots:
     void backAndCloseUnloadAndNewVisitStartsEmpty();
 };
 
-void TestForm2::controlsFollowTheDesign_data()
+void TestForm2::controlsSitAtTheirTwipPositions_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("twips");
@@ -71,7 +71,7 @@ void TestForm2::controlsFollowTheDesign_data()
     row("PushButton7", 4080, 6960, 3840, 405);
 }
 
-void TestForm2::controlsFollowTheDesign()
+void TestForm2::controlsSitAtTheirTwipPositions()
 {
     QFETCH(QString, name);
     QFETCH(QRect, twips);

@@ -55,8 +55,8 @@ const QString P = QStringLiteral("0000:0000:0000:0000:0000:0000:");
 class TestForm1 : public QObject {
     Q_OBJECT
 private slots:
-    void controlsFollowTheDesign_data();
-    void controlsFollowTheDesign();
+    void controlsSitAtTheirTwipPositions_data();
+    void controlsSitAtTheirTwipPositions();
     void boxesAndCaptions();
     void tabOrderAndFirstFocus();
     void loadSetsCaptionAndMayOpenHomePage();
@@ -77,7 +77,7 @@ private slots:
     void exoticOctetTexts();
 };
 
-void TestForm1::controlsFollowTheDesign_data()
+void TestForm1::controlsSitAtTheirTwipPositions_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("twips");
@@ -107,7 +107,7 @@ void TestForm1::controlsFollowTheDesign_data()
     row("PushButton3", 240, 3280, 7290, 405);
 }
 
-void TestForm1::controlsFollowTheDesign()
+void TestForm1::controlsSitAtTheirTwipPositions()
 {
     QFETCH(QString, name);
     QFETCH(QRect, twips);
