@@ -285,34 +285,43 @@ bool LibreOfficeCalc::startOffice()
     return office.startDetached(&pid_);
 }
 
-std::unique_ptr<LibreOfficeCalc::Session> LibreOfficeCalc::connect()
+std::unique_ptr<LibreOfficeCalc::Session> LibreOfficeCalc::tryConnect(QString *error)
 {
     const CalcBridge *b = bridge();
     if (!b)
+        return nullptr;
+    char text[kErrorSize] = {};
+    OctCalcSession *handle = b->connect(pipe_.toUtf8().constData(), 0, text, kErrorSize);
+    if (!handle) {
+        if (error)
+            *error = QString::fromUtf8(text);
+        return nullptr;
+    }
+    auto session = std::make_unique<Session>();
+    session->bridge = b;
+    session->handle = handle;
+    return session;
+}
+
+std::unique_ptr<LibreOfficeCalc::Session> LibreOfficeCalc::connect()
+{
+    if (!bridge())
         throw Failure(kSpreadsheetMissing);
-    char error[kErrorSize] = {};
     // The office this factory started may still be running: try it first.
     if (pid_ != 0) {
-        if (OctCalcSession *handle = b->connect(pipe_.toUtf8().constData(), 0, error, kErrorSize)) {
-            auto session = std::make_unique<Session>();
-            session->bridge = b;
-            session->handle = handle;
+        if (auto session = tryConnect())
             return session;
-        }
     }
     if (!startOffice())
         throw Failure(QStringLiteral("The office could not be started"));
     QDeadlineTimer deadline(options_.startTimeoutMs);
+    QString error;
     for (;;) {
-        if (OctCalcSession *handle = b->connect(pipe_.toUtf8().constData(), 0, error, kErrorSize)) {
-            auto session = std::make_unique<Session>();
-            session->bridge = b;
-            session->handle = handle;
+        if (auto session = tryConnect(&error))
             return session;
-        }
         if (deadline.hasExpired()) {
             terminateOffice(2000);
-            throw Failure(QStringLiteral("The office did not answer in time: ") + QString::fromUtf8(error));
+            throw Failure(QStringLiteral("The office did not answer in time: ") + error);
         }
         QThread::msleep(100);
     }
@@ -322,12 +331,9 @@ bool LibreOfficeCalc::terminateOffice(int timeoutMs)
 {
     if (pid_ == 0)
         return true;
-    if (const CalcBridge *b = bridge()) {
+    if (const auto session = tryConnect()) {
         char error[kErrorSize] = {};
-        if (OctCalcSession *handle = b->connect(pipe_.toUtf8().constData(), 0, error, kErrorSize)) {
-            b->terminate(handle, error, kErrorSize);
-            b->release(handle);
-        }
+        session->bridge->terminate(session->handle, error, kErrorSize);
     }
     QDeadlineTimer deadline(timeoutMs);
     while (!processesNaming(pipe_).isEmpty() && !deadline.hasExpired())

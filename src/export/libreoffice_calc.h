@@ -45,6 +45,8 @@ public:
 
 private:
     bool startOffice();
+    // One attempt to reach the office on our pipe; null (and the reason) when it does not answer.
+    std::unique_ptr<Session> tryConnect(QString *error = nullptr);
 
     CalcOptions options_;
     QLibrary library_;

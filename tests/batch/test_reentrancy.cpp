@@ -3,9 +3,9 @@
 // window closed meanwhile, and the main window used again. Nothing may crash, and a
 // file is either whole or left as it was.
 #include "batch/form2.h"
-#include "export/spreadsheet.h"
 #include "main_window/form1.h"
 #include "shell/qt_platform.h"
+#include "tests/support/recording_spreadsheet.h"
 #include "tests/support/test_platform.h"
 
 #include <QApplication>
@@ -21,36 +21,9 @@ using namespace octavane::testing;
 
 namespace {
 
-// A spreadsheet that only counts the cells written to it.
-class CountingSpreadsheet : public SpreadsheetFactory {
-public:
-    qint64 cells = 0;
-    std::unique_ptr<SpreadsheetApplication> create() override
-    {
-        struct Sheet : Worksheet {
-            qint64 &cells;
-            explicit Sheet(qint64 &c) : cells(c) {}
-            void setCellValue(qint64, qint64, const QString &) override { ++cells; }
-            void autofitColumns() override {}
-        };
-        struct Book : Workbook {
-            Sheet sheet;
-            explicit Book(qint64 &c) : sheet(c) {}
-            Worksheet &ActiveSheet() override { return sheet; }
-        };
-        struct App : SpreadsheetApplication {
-            qint64 &cells;
-            explicit App(qint64 &c) : cells(c) {}
-            std::unique_ptr<Workbook> addWorkbook() override { return std::make_unique<Book>(cells); }
-            void setVisible(bool) override {}
-        };
-        return std::make_unique<App>(cells);
-    }
-};
-
 struct Fixture : TestPlatform {
     SkinFramework skin;
-    CountingSpreadsheet spreadsheet;
+    RecordingSpreadsheet spreadsheet;
     std::unique_ptr<Form1> main;
     QList<QPointer<Form2>> batches;
 

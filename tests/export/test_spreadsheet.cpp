@@ -1,5 +1,6 @@
 // The spreadsheet export's logic against a recording object model.
 #include "export/spreadsheet.h"
+#include "tests/support/recording_spreadsheet.h"
 #include "tests/support/test_platform.h"
 
 #include <QTest>
@@ -9,65 +10,6 @@ using namespace octavane::testing;
 using octavane::testing::FakeMessages;
 
 namespace {
-
-struct Recorder {
-    QStringList calls;
-    int creations = 0;
-    int failAtCreation = 0; // 1-based creation that returns nothing; 0: none
-    bool throwOnCell = false;
-};
-
-class RecordingSheet : public Worksheet {
-public:
-    explicit RecordingSheet(Recorder &r) : r_(r) {}
-    void setCellValue(qint64 row, qint64 column, const QString &text) override
-    {
-        if (r_.throwOnCell)
-            throw std::runtime_error("automation call failed");
-        r_.calls << QStringLiteral("Cells(%1,%2)=%3").arg(row).arg(column).arg(text);
-    }
-    void autofitColumns() override { r_.calls << "Columns.Autofit"; }
-private:
-    Recorder &r_;
-};
-
-class RecordingWorkbook : public Workbook {
-public:
-    explicit RecordingWorkbook(Recorder &r) : sheet_(r) {}
-    Worksheet &ActiveSheet() override { return sheet_; }
-private:
-    RecordingSheet sheet_;
-};
-
-class RecordingApp : public SpreadsheetApplication {
-public:
-    explicit RecordingApp(Recorder &r) : r_(r) {}
-    ~RecordingApp() override { r_.calls << "release application"; }
-    std::unique_ptr<Workbook> addWorkbook() override
-    {
-        r_.calls << "Workbooks.Add";
-        return std::make_unique<RecordingWorkbook>(r_);
-    }
-    void setVisible(bool visible) override { r_.calls << QStringLiteral("Visible=%1").arg(visible); }
-private:
-    Recorder &r_;
-};
-
-class RecordingFactory : public SpreadsheetFactory {
-public:
-    explicit RecordingFactory(Recorder &r) : r_(r) {}
-    std::unique_ptr<SpreadsheetApplication> create() override
-    {
-        ++r_.creations;
-        r_.calls << "create";
-        if (r_.creations == r_.failAtCreation)
-            return nullptr;
-        return std::make_unique<RecordingApp>(r_);
-    }
-private:
-    Recorder &r_;
-};
-
 
 const QStringList kStart{"create", "release application", "create", "Workbooks.Add", "Visible=1"};
 const QStringList kEnd{"Columns.Autofit", "release application"};
@@ -91,11 +33,10 @@ void TestSpreadsheet::workedExample()
     ListView list;
     BuildList(list, {"IP", " Full", " Short"},
           {{{"1.2.3.4", "a", "bb"}, true}, {{"10.0.0.1", "ccc", ""}, false}, {{"5.6.7.8", "", "d"}, true}});
-    Recorder r;
-    RecordingFactory factory(r);
+    RecordingSpreadsheet r;
     FakeMessages messages;
     EventPump pump;
-    ExportToSpreadsheet(list, &factory, messages, pump);
+    ExportToSpreadsheet(list, &r, messages, pump);
     QCOMPARE(r.calls, (kStart + QStringList{"Cells(1,1)=IP", "Cells(1,2)= Full", "Cells(1,3)= Short",
                                            "Cells(2,1)=1.2.3.4", "Cells(2,2)=a", "Cells(2,3)=bb",
                                            "Cells(4,1)=5.6.7.8", "Cells(4,2)=d"} + kEnd));
@@ -106,11 +47,10 @@ void TestSpreadsheet::noRowsCreatesNoWorkbook()
 {
     ListView list;
     BuildList(list, {"A"}, {});
-    Recorder r;
-    RecordingFactory factory(r);
+    RecordingSpreadsheet r;
     FakeMessages messages;
     EventPump pump;
-    ExportToSpreadsheet(list, &factory, messages, pump);
+    ExportToSpreadsheet(list, &r, messages, pump);
     QCOMPARE(r.calls, (QStringList{"create", "release application"}));
     QVERIFY(messages.shown.isEmpty());
 }
@@ -119,11 +59,10 @@ void TestSpreadsheet::noTickedRowsGivesHeaderOnly()
 {
     ListView list;
     BuildList(list, {"A", "B"}, {{{"x", "y"}, false}, {{"z", "w"}, false}});
-    Recorder r;
-    RecordingFactory factory(r);
+    RecordingSpreadsheet r;
     FakeMessages messages;
     EventPump pump;
-    ExportToSpreadsheet(list, &factory, messages, pump);
+    ExportToSpreadsheet(list, &r, messages, pump);
     QCOMPARE(r.calls, (kStart + QStringList{"Cells(1,1)=A", "Cells(1,2)=B"} + kEnd));
 }
 
@@ -131,11 +70,10 @@ void TestSpreadsheet::emptyCellInFirstRowDropsHeader()
 {
     ListView list;
     BuildList(list, {"A", "B", "C"}, {{{"x", "", "z"}, false}, {{"p", "q", "r"}, true}});
-    Recorder r;
-    RecordingFactory factory(r);
+    RecordingSpreadsheet r;
     FakeMessages messages;
     EventPump pump;
-    ExportToSpreadsheet(list, &factory, messages, pump);
+    ExportToSpreadsheet(list, &r, messages, pump);
     QCOMPARE(r.calls, (kStart + QStringList{"Cells(1,1)=A", "Cells(1,2)=C", "Cells(3,1)=p", "Cells(3,2)=q",
                                            "Cells(3,3)=r"} + kEnd));
 }
@@ -144,11 +82,10 @@ void TestSpreadsheet::equalsRemovedAfterFirstColumn()
 {
     ListView list;
     BuildList(list, {"=H", "B"}, {{{"=1+1", "=a=b="}, true}, {{"x", "==="}, true}});
-    Recorder r;
-    RecordingFactory factory(r);
+    RecordingSpreadsheet r;
     FakeMessages messages;
     EventPump pump;
-    ExportToSpreadsheet(list, &factory, messages, pump);
+    ExportToSpreadsheet(list, &r, messages, pump);
     QCOMPARE(r.calls, (kStart + QStringList{"Cells(1,1)==H", "Cells(1,2)=B", "Cells(2,1)==1+1", "Cells(2,2)=ab",
                                            "Cells(3,1)=x", "Cells(3,2)="} + kEnd));
 }
@@ -173,13 +110,12 @@ void TestSpreadsheet::failuresShowTheOneMessage()
     QFETCH(bool, emptyList);
     ListView list;
     BuildList(list, {"A"}, emptyList ? ListRows{} : ListRows{{{"x"}, true}});
-    Recorder r;
+    RecordingSpreadsheet r;
     r.failAtCreation = failAtCreation;
     r.throwOnCell = throwOnCell;
-    RecordingFactory factory(r);
     FakeMessages messages;
     EventPump pump;
-    ExportToSpreadsheet(list, noFactory ? nullptr : &factory, messages, pump);
+    ExportToSpreadsheet(list, noFactory ? nullptr : &r, messages, pump);
     QCOMPARE(messages.shown.size(), 1);
     QCOMPARE(messages.shown[0].text, QStringLiteral("Excel is not installed on this computer. You need to have it installed to use this feature."));
     QCOMPARE(messages.shown[0].title, QStringLiteral("Octavane"));

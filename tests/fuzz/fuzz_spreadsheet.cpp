@@ -2,6 +2,7 @@
 // fake object model and compared with the sheet layout computed directly.
 #include "export/spreadsheet.h"
 #include "fuzz_input.h"
+#include "tests/support/recording_spreadsheet.h"
 
 #include <cstdlib>
 #include <map>
@@ -11,38 +12,6 @@ using namespace octavane;
 namespace {
 
 using Sheet = std::map<std::pair<qint64, qint64>, QString>;
-
-class Recorder : public SpreadsheetFactory {
-public:
-    Sheet sheet;
-    bool fitted = false;
-    std::unique_ptr<SpreadsheetApplication> create() override
-    {
-        struct WS : Worksheet {
-            Recorder &r;
-            explicit WS(Recorder &rr) : r(rr) {}
-            void setCellValue(qint64 row, qint64 column, const QString &text) override
-            {
-                if (r.sheet.count({row, column}))
-                    std::abort(); // no cell is written twice
-                r.sheet[{row, column}] = text;
-            }
-            void autofitColumns() override { r.fitted = true; }
-        };
-        struct WB : Workbook {
-            WS ws;
-            explicit WB(Recorder &r) : ws(r) {}
-            Worksheet &ActiveSheet() override { return ws; }
-        };
-        struct App : SpreadsheetApplication {
-            Recorder &r;
-            explicit App(Recorder &rr) : r(rr) {}
-            std::unique_ptr<Workbook> addWorkbook() override { return std::make_unique<WB>(r); }
-            void setVisible(bool) override {}
-        };
-        return std::make_unique<App>(*this);
-    }
-};
 
 class NoMessages : public MessageService {
 public:
@@ -84,11 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const fuzz::Table table = fuzz::ReadTable(in);
     ListView list;
     fuzz::Fill(list, table);
-    Recorder recorder;
+    testing::RecordingSpreadsheet recorder;
     NoMessages messages;
     EventPump pump;
     ExportToSpreadsheet(list, &recorder, messages, pump);
-    if (recorder.sheet != reference(table) || recorder.fitted != !table.rows.empty())
+    // No cell is written twice, and the sheet holds exactly the expected layout.
+    if (recorder.writes != qint64(recorder.cells.size()) || recorder.cells != reference(table)
+        || recorder.fitted != !table.rows.empty())
         std::abort();
     return 0;
 }
