@@ -17,10 +17,13 @@ PushButton *button(QWidget *parent, const char *name, const QString &caption, in
     return b;
 }
 
-ListView *list(QWidget *parent, const char *name, int top)
+ListView *list(QWidget *parent, const char *name, int top, const QString &accessibleName,
+               const QString &description)
 {
     auto *l = new ListView(parent);
     l->setObjectName(QString::fromLatin1(name));
+    l->setAccessibleName(accessibleName);
+    l->setAccessibleDescription(description);
     l->setGeometry(TwipsRect(120, top, 7800, 1815));
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(9);
@@ -50,7 +53,8 @@ Form2::Form2(const Platform &platform, QWidget *mainWindow, SpreadsheetFactory *
 void Form2::buildControls()
 {
     PushButton5 = button(this, "PushButton5", QStringLiteral("< Back"), 120, 120, true);
-    ListView1 = list(this, "ListView1", 620);
+    ListView1 = list(this, "ListView1", 620, QStringLiteral("IPv4(s)"),
+                     QStringLiteral("The addresses to convert, one per row"));
     PushButton1 = button(this, "PushButton1", QStringLiteral("Add One IPv4"), 120, 2520);
     PushButton6 = button(this, "PushButton6", QStringLiteral("Clear List"), 4080, 2520);
     PushButton4 = button(this, "PushButton4", QStringLiteral("Load IPv4s From Text File"), 120, 3030);
@@ -58,7 +62,8 @@ void Form2::buildControls()
     PushButton11 = button(this, "PushButton11", QStringLiteral("Load Sample/Example IPs"), 120, 3540);
     PushButton10 = button(this, "PushButton10", QStringLiteral("Help"), 4080, 3540);
     PushButton2 = button(this, "PushButton2", QStringLiteral("Start Converting"), 120, 4050, true);
-    ListView2 = list(this, "ListView2", 4545);
+    ListView2 = list(this, "ListView2", 4545, QStringLiteral("Results"),
+                     QStringLiteral("Each address in the four IPv6 forms; ticked rows are exported"));
     ListView2->setCheckboxes(true);
     PushButton3 = button(this, "PushButton3", QStringLiteral("Save Results As Text File"), 120, 6450);
     PushButton13 = button(this, "PushButton13", QStringLiteral("Save Results As Excel File"), 4080, 6450);

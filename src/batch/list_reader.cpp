@@ -1,6 +1,7 @@
 #include "list_reader.h"
 
 #include "conversion/failure.h"
+#include "lists/file_access.h"
 #include "shell/form.h"
 
 #include <QDir>
@@ -52,12 +53,8 @@ void LoadListFromFile(ListView &list, const QString &path, MessageService &messa
         messages.showMessage(QStringLiteral("File not found"), kAppTitle, MessageIcon::None);
         return;
     }
-    if (QFileInfo(path).isDir())
-        throw Failure(QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(path)
-                      + QStringLiteral(" is a folder"));
-    QFile file(path); // closed when it goes out of scope, also after a failure
-    if (!file.open(QIODevice::ReadOnly))
-        throw Failure(QStringLiteral("Permission denied: ") + file.errorString());
+    QFile file; // closed when it goes out of scope, also after a failure
+    OpenRegularFile(file, path);
     // A byte-order mark is no line end and no encoding hint: it stays in the first row,
     // where the conversion will report it, rather than vanish unseen.
     bool firstRow = true;
@@ -72,7 +69,7 @@ void LoadListFromFile(ListView &list, const QString &path, MessageService &messa
     for (;;) {
         const qint64 read = file.read(buffer.data(), buffer.size());
         if (read < 0)
-            throw Failure(QStringLiteral("Device I/O error: ") + file.errorString());
+            throw FileFailure(FileErrorReason(file), path);
         if (read == 0)
             break;
         splitter.feed(QByteArrayView(buffer.constData(), read));

@@ -1,6 +1,7 @@
 #include "text_export.h"
 
 #include "conversion/failure.h"
+#include "lists/file_access.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -132,20 +133,15 @@ void SaveListToFile(const ListView &list, const QString &path, EventPump &pump)
 {
     QString text = RenderFileLayout(list, pump);
     text.append(kCrLf);
-    const QFileInfo target(path);
-    if (!target.absoluteDir().exists())
-        throw Failure(QStringLiteral("Path not found: ") + QDir::toNativeSeparators(target.absolutePath()));
-    if (target.isDir())
-        throw Failure(QStringLiteral("Path/File access error: ") + QDir::toNativeSeparators(path) + QStringLiteral(" is a folder"));
-    // A file marked read-only stays untouched, also for an administrator.
-    if (target.exists() && !(target.permissions() & QFileDevice::WriteOwner))
-        throw Failure(QStringLiteral("Permission denied: ") + QDir::toNativeSeparators(path) + QStringLiteral(" is read-only"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Failure(file.errorString());
-    WriteText(file, text);
-    if (!file.commit())
-        throw Failure(file.errorString());
+    QSaveFile file;
+    OpenForReplace(file, path);
+    try {
+        WriteText(file, text);
+    } catch (const Failure &failure) {
+        file.cancelWriting();
+        throw FileFailure(failure.description(), path);
+    }
+    CommitReplace(file, path);
 }
 
 void CopyListToClipboard(const ListView &list, Clipboard &clipboard, EventPump &pump)

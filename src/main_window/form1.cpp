@@ -14,9 +14,9 @@ PushButton *button(QWidget *parent, const char *name, const QString &caption, QR
     return b;
 }
 
-QGroupBox *frame(QWidget *parent, const char *name, const QString &caption, QRect rect)
+Frame *frame(QWidget *parent, const char *name, const QString &caption, QRect rect)
 {
-    auto *f = new QGroupBox(caption, parent);
+    auto *f = new Frame(caption, parent);
     f->setObjectName(QString::fromLatin1(name));
     f->setGeometry(rect);
     f->setFlat(false);
@@ -31,15 +31,19 @@ Label *label(QWidget *parent, const char *name, const QString &caption, QRect re
     return l;
 }
 
-TextBox *resultBox(QWidget *parent, const char *name, QRect rect)
+TextBox *resultBox(QWidget *parent, const char *name, const Label *label, QRect rect)
 {
     auto *t = new TextBox(parent);
+    t->setAccessibleName(label->text());
+    t->setAccessibleDescription(QStringLiteral("Result: ") + label->text());
     t->setObjectName(QString::fromLatin1(name));
     t->setGeometry(rect);
     t->setReadOnly(true);
     t->setAlignment(Qt::AlignCenter);
     return t;
 }
+
+const char *const kOrdinals[] = {"first", "second", "third", "fourth"};
 
 } // namespace
 
@@ -81,6 +85,8 @@ void Form1::buildControls()
         box->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 9.75));
         box->setText(QStringLiteral("0"));
         box->setToolTip(QStringLiteral("Octet %1 of the IPv4 address (0 to 255)").arg(i + 1));
+        box->setAccessibleName(QStringLiteral("IPv4 address, %1 number").arg(kOrdinals[i]));
+        box->setAccessibleDescription(box->toolTip());
         Text1[std::size_t(i)] = box;
     }
     const int sepaLeft[3] = {810, 1500, 2190};
@@ -103,13 +109,13 @@ void Form1::buildControls()
     PushButton2 = button(this, "PushButton2", QStringLiteral("Start Converting"), TwipsRect(120, 2610, 7800, 405));
     Frame2 = frame(this, "Frame2", QStringLiteral("Results"), TwipsRect(120, 3060, 7800, 3855));
     Label1 = label(Frame2, "Label1", QStringLiteral("IPv6 Full Address"), TwipsRect(240, 360, 2415, 255));
-    Text2 = resultBox(Frame2, "Text2", TwipsRect(240, 600, 7290, 375));
+    Text2 = resultBox(Frame2, "Text2", Label1, TwipsRect(240, 600, 7290, 375));
     Label2 = label(Frame2, "Label2", QStringLiteral("IPv6 Shorthand Address"), TwipsRect(240, 1080, 2415, 255));
-    Text3 = resultBox(Frame2, "Text3", TwipsRect(240, 1320, 7290, 375));
+    Text3 = resultBox(Frame2, "Text3", Label2, TwipsRect(240, 1320, 7290, 375));
     Label3 = label(Frame2, "Label3", QStringLiteral("IPv6 && Dot Notation Full Address"), TwipsRect(240, 1800, 3735, 255));
-    Text4 = resultBox(Frame2, "Text4", TwipsRect(240, 2040, 7290, 375));
+    Text4 = resultBox(Frame2, "Text4", Label3, TwipsRect(240, 2040, 7290, 375));
     Label4 = label(Frame2, "Label4", QStringLiteral("IPv6 && Dot Notation Shorthand Address"), TwipsRect(240, 2520, 3855, 255));
-    Text5 = resultBox(Frame2, "Text5", TwipsRect(240, 2760, 7290, 375));
+    Text5 = resultBox(Frame2, "Text5", Label4, TwipsRect(240, 2760, 7290, 375));
     PushButton3 = button(Frame2, "PushButton3", QStringLiteral("Copy Results To Clipboard"), TwipsRect(240, 3280, 7290, 405));
 
     // Frames and labels show the window's white until a skin colours them.

@@ -114,7 +114,7 @@ void Form1::Text1_KeyUp(int index, int keyCode)
         Text1[std::size_t(index)]->setFocus(Qt::TabFocusReason);
     if (keyCode == kLeft && index >= 2)
         Text1[std::size_t(index - 2)]->setFocus(Qt::BacktabFocusReason);
-    if (Text1[std::size_t(index - 1)]->text().size() == 3) {
+    if (Text1[std::size_t(index - 1)]->characterCount() == 3) {
         if (index <= 3)
             Text1[std::size_t(index)]->setFocus(Qt::TabFocusReason);
         else

@@ -69,6 +69,30 @@ void Form::pointerOverBackground()
         setMousePointer(kPointerDefault);
 }
 
+void Form::centreAgainWhenFramed()
+{
+    centredFrame_ = frameGeometry().size();
+    centrePending_ = true;
+}
+
+bool Form::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Show && !shownOnce_) {
+        shownOnce_ = true;
+        centreUntilMs_ = QDateTime::currentMSecsSinceEpoch() + 3000;
+    }
+    if (centrePending_ && shownOnce_
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize
+            || event->type() == QEvent::Show)) {
+        if (QDateTime::currentMSecsSinceEpoch() > centreUntilMs_)
+            centrePending_ = false;
+        else if (frameGeometry().size() != centredFrame_)
+            CenterForm(*this); // without a window manager the size never changes
+    }
+    return handled;
+}
+
 void Form::trackAsBackground(QWidget *control)
 {
     control->setMouseTracking(true);
@@ -136,6 +160,8 @@ void CenterForm(QWidget &window)
     const int left = area.x() + (area.width() - frame.width()) / 2;
     const int top = area.y() + (area.height() - frame.height()) / 2;
     window.move(left, top);
+    if (auto *form = qobject_cast<Form *>(&window))
+        form->centreAgainWhenFramed();
 }
 
 bool HandCursorExists(const QString &appDir) { return FileExists(appDir + QStringLiteral("/HAND-M.CUR")); }

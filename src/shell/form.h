@@ -41,13 +41,22 @@ public:
     // frames and labels.
     void setBackColor(const QColor &window, const QColor &controls);
 
+    // Called by CenterForm: a window manager adds its frame only once the window is
+    // shown, so the window is centred again, once, when its outer size changes then.
+    void centreAgainWhenFramed();
+
 protected:
+    bool event(QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     int pointer_ = kPointerDefault;
     std::optional<QCursor> mouseIcon_;
+    QSize centredFrame_;       // the outer size the window was last centred for
+    qint64 centreUntilMs_ = 0; // how long after the first show a new frame is awaited
+    bool centrePending_ = false;
+    bool shownOnce_ = false;
 };
 
 QColor ButtonFace();

@@ -1,4 +1,5 @@
 // The command button of both windows: a click, a pointer-moved signal, SetFocus.
+// Enter and Space both press the focused button.
 #pragma once
 
 #include <QPushButton>
@@ -16,6 +17,7 @@ signals:
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 } // namespace octavane

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -19,6 +21,19 @@ QWidget *activeWindow()
 }
 
 } // namespace
+
+void ListEveryFileForStarDotStar(QFileDialog &dialog)
+{
+    auto *types = dialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    auto *model = dialog.findChild<QFileSystemModel *>();
+    if (!types || !model)
+        return;
+    // The dialog applies the chosen entry's own patterns first; this comes after it.
+    QObject::connect(types, &QComboBox::currentIndexChanged, model, [types, model] {
+        if (types->currentText().endsWith(QLatin1String("(*.*)")))
+            model->setNameFilters({QStringLiteral("*")});
+    }, Qt::QueuedConnection);
+}
 
 QString DisplayText(const QString &text)
 {
@@ -54,6 +69,7 @@ QStringList QtFileDialogs::openFiles(const QString &title, const QString &filter
 {
     QFileDialog dialog(activeWindow(), title, QString(), filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    ListEveryFileForStarDotStar(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name of a missing file comes back too; the reader says "File not found".
     dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
@@ -67,6 +83,7 @@ QString QtFileDialogs::saveFile(const QString &title, const QString &filter)
     QFileDialog dialog(activeWindow(), title, QString(), filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    ListEveryFileForStarDotStar(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

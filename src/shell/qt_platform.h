@@ -3,6 +3,7 @@
 
 #include "shell/platform.h"
 
+class QFileDialog;
 class QWidget;
 
 namespace octavane {
@@ -37,6 +38,9 @@ class QtWebOpener : public WebOpener {
 public:
     void open(const QUrl &url) override;
 };
+
+// A Windows "*.*" filter entry means every file, also one without a dot in its name.
+void ListEveryFileForStarDotStar(QFileDialog &dialog);
 
 // Qt's own message text shows CR, CR LF and LF each as one line break.
 QString DisplayText(const QString &text);

@@ -27,6 +27,8 @@ Splash::Splash(SettingsStore &settings, QString appDir, int milliseconds, QWidge
     image_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     check_ = new QCheckBox(QStringLiteral("Hide this at next startup"), this);
     check_->setObjectName(QStringLiteral("Check1"));
+    check_->setAccessibleName(check_->text());
+    check_->setAccessibleDescription(QStringLiteral("When ticked, this notice is not shown at the next start"));
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(9);
     f.setBold(true);
