@@ -6,7 +6,8 @@ kind=${1:-build}
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6
           fonts-liberation libbenchmark-dev)
 if [ "$kind" = test ]; then
-  packages+=(xvfb xauth xdotool xclip x11-utils imagemagick clang libclang-rt-14-dev)
+  packages+=(xvfb xauth xdotool xclip x11-utils imagemagick openbox appstream desktop-file-utils
+            clang libclang-rt-14-dev)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace octavane;
 using octavane::testing::FakeMessages;
 
@@ -52,6 +55,8 @@ private slots:
     void textIsUtf8AndBadBytesAreKept();
     void missingFileSaysFileNotFound();
     void folderOrUnreadableFileFails();
+    void fileKinds_data();
+    void fileKinds();
     void joinFolderAndName_data();
     void joinFolderAndName();
 };
@@ -141,6 +146,52 @@ void TestListReader::folderOrUnreadableFileFails()
     if (!QFile(locked).open(QIODevice::ReadOnly))
         QVERIFY_THROWS_EXCEPTION(Failure, LoadListFromFile(list, locked, messages));
     QCOMPARE(list.Count(), 0);
+    QVERIFY(messages.shown.isEmpty());
+}
+
+void TestListReader::fileKinds_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("failure"); // the reason before ": path", or empty when it loads
+    QTest::newRow("regular file") << "file" << "";
+    QTest::newRow("link to a regular file") << "link" << "";
+    QTest::newRow("folder") << "folder" << "Is a folder";
+    QTest::newRow("FIFO without a writer never blocks") << "fifo" << "Not a regular file";
+    QTest::newRow("endless device") << "/dev/zero" << "Not a regular file";
+    QTest::newRow("random device") << "/dev/urandom" << "Not a regular file";
+    QTest::newRow("empty device") << "/dev/null" << "Not a regular file";
+    if (geteuid() != 0)
+        QTest::newRow("unreadable file") << "locked" << "Permission denied";
+}
+
+void TestListReader::fileKinds()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, failure);
+    QTemporaryDir dir;
+    const QString file = writeFile(dir, "list.txt", "1.1.1.1\n2.2.2.2");
+    QString path = kind.startsWith('/') ? kind : dir.filePath(kind);
+    if (kind == "file")
+        path = file;
+    else if (kind == "link")
+        QVERIFY(QFile::link(file, path));
+    else if (kind == "folder")
+        QVERIFY(QDir(dir.path()).mkdir(kind));
+    else if (kind == "fifo")
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == "locked")
+        QVERIFY(QFile::copy(file, path) && QFile::setPermissions(path, {}));
+    ListView list;
+    list.addColumn("A");
+    FakeMessages messages;
+    try {
+        LoadListFromFile(list, path, messages);
+        QVERIFY2(failure.isEmpty(), "no failure raised");
+        QCOMPARE(rowsOf(list), (QStringList{"1.1.1.1", "2.2.2.2"}));
+    } catch (const Failure &f) {
+        QCOMPARE(f.description(), failure + ": " + QDir::toNativeSeparators(path));
+        QCOMPARE(list.Count(), 0);
+    }
     QVERIFY(messages.shown.isEmpty());
 }
 

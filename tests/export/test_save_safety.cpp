@@ -1,0 +1,116 @@
+// Saves onto a file system that really fills up, and into a folder where no new file
+// can be made. Each save runs in a child process: one with a file size limit (as a
+// full disk), one as an unprivileged user when the test runs as root.
+#include "conversion/failure.h"
+#include "export/text_export.h"
+#include "tests/support/test_platform.h"
+
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace octavane;
+using namespace octavane::testing;
+
+namespace {
+
+enum class Outcome { Saved, Failed, Crashed };
+
+// Saves `rows` rows of 100 characters to path in a child process, after `prepare`.
+Outcome SaveInChild(const QString &path, int rows, const std::function<void()> &prepare)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        prepare();
+        ListView list;
+        ListRows table;
+        for (int i = 0; i < rows; ++i)
+            table.append({{QString(100, QChar(u'a' + i % 26))}, true});
+        BuildList(list, {"A"}, table);
+        EventPump pump;
+        try {
+            SaveListToFile(list, path, pump);
+        } catch (const Failure &) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status))
+        return Outcome::Crashed;
+    return WEXITSTATUS(status) == 0 ? Outcome::Saved : Outcome::Failed;
+}
+
+QByteArray Read(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestSaveSafety : public QObject {
+    Q_OBJECT
+private slots:
+    void fullDiskKeepsOldFile_data();
+    void fullDiskKeepsOldFile();
+    void folderWithoutRoomForNewFilesWritesInPlace();
+};
+
+void TestSaveSafety::fullDiskKeepsOldFile_data()
+{
+    QTest::addColumn<int>("rows");       // each line is 103 bytes
+    QTest::addColumn<int>("limitBytes"); // the largest file the disk still takes
+    QTest::newRow("result under 16 KiB, 4 KiB free") << 140 << 4096;
+    QTest::newRow("result under 16 KiB, nothing free") << 4 << 0;
+    QTest::newRow("last piece under 16 KiB") << 10300 << (1 << 20) + 4096;
+    QTest::newRow("result fits exactly") << 4 << 5 * 103 + 2;
+}
+
+void TestSaveSafety::fullDiskKeepsOldFile()
+{
+    QFETCH(int, rows);
+    QFETCH(int, limitBytes);
+    TestPlatform t;
+    const QByteArray old(8000, 'o');
+    const QString path = t.write("results.txt", old);
+    const Outcome outcome = SaveInChild(path, rows, [limitBytes] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{rlim_t(limitBytes), rlim_t(limitBytes)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    const qint64 size = (qint64(rows) + 1) * 103 + 2; // header, rows, final CR LF
+    if (size <= limitBytes) {
+        QCOMPARE(outcome, Outcome::Saved);
+        QCOMPARE(Read(path).size(), size);
+    } else {
+        QCOMPARE(outcome, Outcome::Failed);
+        QCOMPARE(Read(path), old);
+    }
+    QCOMPARE(QDir(t.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"results.txt"});
+}
+
+void TestSaveSafety::folderWithoutRoomForNewFilesWritesInPlace()
+{
+    const bool root = geteuid() == 0;
+    TestPlatform t;
+    const QString path = t.write("results.txt", QByteArray(5000, 'o'));
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
+                                    | QFileDevice::WriteOther);
+    QFile::setPermissions(t.dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                            | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    const Outcome outcome = SaveInChild(path, 2, [root] {
+        if (root && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+    });
+    QFile::setPermissions(t.dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(outcome, Outcome::Saved);
+    QCOMPARE(Read(path), "A" + QByteArray(99, ' ') + "\t\r\n" + QByteArray(100, 'a') + "\t\r\n" + QByteArray(100, 'b') + "\t\r\n\r\n");
+}
+
+QTEST_MAIN(TestSaveSafety)
+#include "test_save_safety.moc"
