@@ -1,8 +1,11 @@
 // Drives the real batch window offscreen through a large list:
-//   bench_batch [LISTFILE]
-// Without LISTFILE it first writes 1,000,000 random valid addresses (fixed seed).
-// Loads the list with the load button, converts, ticks every row, saves and copies,
-// and prints one line per stage, then the peak memory (seconds and MiB).
+//   bench_batch [--rows N] [LISTFILE]
+// Without LISTFILE it first writes N random valid addresses (fixed seed; 1,000,000 by
+// default). It times the plain single-pass reference (stream_bound, beside this
+// program) on the same file as bound_s, then loads the list with the load button,
+// converts, ticks every row, saves and copies, and prints one line per stage; then
+// the peak memory, the memory of the freshly opened window and after both lists are
+// cleared (seconds and MiB). The saved file must equal the reference's output.
 #include "batch/form2.h"
 #include "bench_util.h"
 #include "shell/qt_platform.h"
@@ -10,31 +13,48 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 using namespace octavane;
 
 namespace {
 
-QString writeRandomList(const QString &path, int rows)
+QString writeRandomList(const QString &path, long long rows)
 {
     std::mt19937 generator(4291);
     std::uniform_int_distribution<int> octet(0, 255);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
     QByteArray text;
-    text.reserve(rows * 16);
-    for (int i = 0; i < rows; ++i) {
+    for (long long i = 0; i < rows; ++i) {
         char line[20];
         const int n = std::snprintf(line, sizeof line, "%d.%d.%d.%d\r\n", octet(generator), octet(generator),
                                     octet(generator), octet(generator));
         text.append(line, n);
+        if (text.size() > (1 << 20) || i + 1 == rows) {
+            if (file.write(text) != text.size())
+                return {};
+            text.clear();
+        }
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-        return {};
     return path;
+}
+
+bool sameFiles(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    while (!fa.atEnd())
+        if (fa.read(1 << 20) != fb.read(1 << 20))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -44,13 +64,27 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    long long rows = 1000000;
+    QString list;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc)
+            rows = std::atoll(argv[++i]);
+        else
+            list = QString::fromLocal8Bit(argv[i]);
+    }
     QTemporaryDir dir;
-    const QString list = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                   : writeRandomList(dir.filePath("addresses.txt"), 1000000);
+    if (list.isEmpty())
+        list = writeRandomList(dir.filePath("addresses.txt"), rows);
     if (list.isEmpty()) {
         std::fprintf(stderr, "bench_batch: cannot write the list file\n");
         return 1;
     }
+
+    QElapsedTimer timer;
+    const QString bound = QCoreApplication::applicationDirPath() + "/stream_bound";
+    timer.start();
+    const int boundStatus = QProcess::execute(bound, {list, dir.filePath("bound.txt")});
+    bench::PrintSeconds("bound_s", timer);
 
     testing::TestPlatform test; // scripted boxes and dialogs: every box is confirmed at once
     auto &messages = test.messages;
@@ -58,10 +92,10 @@ int main(int argc, char **argv)
     QWidget mainWindow;
     Form2 *form = ShowBatchWindow(test.platform, &mainWindow, nullptr);
     QCoreApplication::processEvents();
+    const long long freshRss = bench::CurrentRssMiB();
 
-    QElapsedTimer timer;
     files.openAnswers = {{list}};
-    timer.start();
+    timer.restart();
     form->PushButton4->click();
     QCoreApplication::processEvents(); // the view learns of the new rows
     bench::PrintSeconds("load_s", timer);
@@ -87,11 +121,22 @@ int main(int argc, char **argv)
     form->PushButton8->click();
     bench::PrintSeconds("copy_s", timer);
 
+    const qint64 count = results.Count();
+    const qint64 inputCount = form->ListView1->Count();
+    form->PushButton6->click();
+    form->PushButton7->click();
+    QCoreApplication::processEvents();
     std::printf("peak_rss_mib %lld\n", bench::PeakRssMiB());
+    std::printf("fresh_rss_mib %lld\n", freshRss);
+    std::printf("cleared_rss_mib %lld\n", bench::CurrentRssMiB());
+
+    const bool matches = boundStatus == 0 && sameFiles(dir.filePath("bound.txt"), dir.filePath("results.txt"));
     const bool clean = messages.shown.size() == 1 && messages.shown[0].text == QStringLiteral("Done.");
-    std::fprintf(stderr, "rows %lld, saved %lld bytes, messages %lld%s\n", static_cast<long long>(results.Count()),
+    std::fprintf(stderr, "rows %lld of %lld, saved %lld bytes, messages %lld%s, %s the reference\n",
+                 static_cast<long long>(count), static_cast<long long>(inputCount),
                  static_cast<long long>(QFile(dir.filePath("results.txt")).size()),
-                 static_cast<long long>(messages.shown.size()), clean ? "" : " (unexpected reports)");
+                 static_cast<long long>(messages.shown.size()), clean ? "" : " (unexpected reports)",
+                 matches ? "same bytes as" : "DIFFERENT from");
     delete form;
-    return clean ? 0 : 1;
+    return clean && matches ? 0 : 1;
 }

@@ -5,21 +5,25 @@
 #include <QFile>
 
 #include <cstdio>
+#include <cstring>
 
 namespace octavane::bench {
 
-// Peak resident memory of this process in MiB (VmHWM).
-inline long long PeakRssMiB()
+// A memory figure of this process in MiB from /proc/self/status ("VmHWM:", "VmRSS:").
+inline long long StatusMiB(const char *field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').first().toLongLong() / 1024;
     }
     return -1;
 }
+
+inline long long PeakRssMiB() { return StatusMiB("VmHWM:"); }
+inline long long CurrentRssMiB() { return StatusMiB("VmRSS:"); }
 
 inline void PrintSeconds(const char *stage, const QElapsedTimer &timer)
 {

@@ -10,43 +10,6 @@
 
 namespace octavane {
 
-void RecordSplitter::feed(QByteArrayView bytes)
-{
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        if (c == '\n' && afterCr_ && i == start && pending_.isEmpty()) {
-            // The LF of a CR LF: consumed with the CR.
-            afterCr_ = false;
-            start = i + 1;
-            continue;
-        }
-        pending_.append(bytes.sliced(start, i - start));
-        sink_(pending_);
-        pending_.clear();
-        afterCr_ = c == '\r';
-        sawAny_ = c == '\n'; // after an LF the record goes on; after a CR it has ended
-        start = i + 1;
-    }
-    if (start < bytes.size()) {
-        pending_.append(bytes.sliced(start));
-        afterCr_ = false;
-        sawAny_ = true;
-    }
-}
-
-void RecordSplitter::finish()
-{
-    // A record still open at the end of the file is a row, even an empty one after LF.
-    if (sawAny_ || !pending_.isEmpty())
-        sink_(pending_);
-    pending_.clear();
-    afterCr_ = false;
-    sawAny_ = false;
-}
-
 void LoadListFromFile(ListView &list, const QString &path, MessageService &messages)
 {
     if (!FileExists(path)) {
@@ -57,12 +20,13 @@ void LoadListFromFile(ListView &list, const QString &path, MessageService &messa
     OpenRegularFile(file, path);
     // A byte-order mark is no line end and no encoding hint: it stays in the first row,
     // where the conversion will report it, rather than vanish unseen.
+    ListModel &rows = list.model();
     bool firstRow = true;
-    RecordSplitter splitter([&](QByteArrayView row) {
+    BasicRecordSplitter splitter([&](QByteArrayView row) {
         if (firstRow && row.startsWith("\xEF\xBB\xBF"))
-            list.Add(QString(QChar(0xFEFF)) + QString::fromUtf8(row.sliced(3)));
+            rows.appendRow(QString(QChar(0xFEFF)) + QString::fromUtf8(row.sliced(3)));
         else
-            list.Add(QString::fromUtf8(row));
+            rows.appendUtf8Row(row);
         firstRow = false;
     });
     QByteArray buffer(1 << 20, Qt::Uninitialized);

@@ -72,6 +72,31 @@ unsigned char ByteValue(QStringView piece)
     return static_cast<unsigned char>(rounded);
 }
 
+bool AddressHexDigits(std::string_view text, char (&hex)[8])
+{
+    constexpr char kUpper[] = "0123456789ABCDEF";
+    std::size_t at = 0;
+    for (int piece = 0; piece < 4; ++piece) {
+        unsigned value = 0;
+        int digits = 0;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 4) {
+            value = value * 10 + unsigned(text[at] - '0');
+            ++digits;
+            ++at;
+        }
+        if (digits == 0 || digits > 3 || value > 255)
+            return false;
+        hex[piece * 2] = kUpper[value >> 4];
+        hex[piece * 2 + 1] = kUpper[value & 0xF];
+        if (piece < 3) {
+            if (at >= text.size() || text[at] != '.')
+                return false;
+            ++at;
+        }
+    }
+    return at == text.size();
+}
+
 QString IPv6Full(QStringView dotted) { return withGroups(kFullPrefix, dotted); }
 
 QString IPv6Shorthand(QStringView dotted) { return withGroups(kShortPrefix, dotted); }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <string_view>
+
 namespace octavane {
 
 inline const QString kFullPrefix = QStringLiteral("0000:0000:0000:0000:0000:0000:");
@@ -16,6 +18,11 @@ QString IPv6Full(QStringView dotted);
 QString IPv6Shorthand(QStringView dotted);
 QString DotNotationFull(QStringView dotted);
 QString DotNotationShorthand(QStringView dotted);
+
+// The common case, read in one pass: a text of exactly four pieces of one to three
+// decimal digits, each 255 or less. Gives the eight hex digits of its hex run, which
+// are then what IPv6Full and IPv6Shorthand give for it; false for any other text.
+bool AddressHexDigits(std::string_view text, char (&hex)[8]);
 
 // The byte value of one piece: the number rounded half to even, 0 to 255.
 unsigned char ByteValue(QStringView piece);

@@ -20,7 +20,7 @@ void writeRows(const ListView &list, Worksheet &sheet, EventPump &pump)
     qint64 column = 1;
     for (qint64 c = 1; c <= columns; ++c) {
         pump();
-        if (!list.Cell(1, c).isEmpty())
+        if (list.CellLength(1, c) != 0)
             sheet.setCellValue(1, column++, list.columnText(c));
     }
     const qint64 rows = list.Count();
@@ -34,7 +34,7 @@ void writeRows(const ListView &list, Worksheet &sheet, EventPump &pump)
         for (qint64 c = 1; c <= columns; ++c) {
             pump();
             unchanged.check();
-            QString value = list.Cell(r, c).toString();
+            QString value = list.Cell(r, c);
             if (value.isEmpty())
                 continue;
             if (c >= 2)

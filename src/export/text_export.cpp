@@ -2,114 +2,58 @@
 
 #include "conversion/failure.h"
 #include "lists/file_access.h"
+#include "lists/layouts.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QSaveFile>
 
-#include <vector>
+#include <memory>
 
 namespace octavane {
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
-void appendCell(QString &out, QStringView text, qint64 width)
+QStringList Headers(const ListView &list)
 {
-    out.append(text);
-    if (text.size() < width)
-        out.append(QString(qsizetype(width - text.size()), u' '));
-    out.append(u'\t');
+    QStringList headers;
+    for (qint64 c = 1; c <= list.columnCount(); ++c)
+        headers.append(list.columnText(c));
+    return headers;
 }
 
-// Rough size of the output, so the text grows without repeated copying.
-qsizetype estimateSize(const std::vector<qint64> &widths, qint64 rows)
+// Lets the window process events, and stops the render when rows were removed meanwhile.
+auto Ticker(const RowsUnchanged &unchanged, EventPump &pump)
 {
-    qint64 line = 2;
-    for (const qint64 w : widths)
-        line += w + 1;
-    const qint64 total = line * (rows + 2);
-    return qsizetype(std::min<qint64>(total, qint64(1) << 30));
+    return [&unchanged, &pump] {
+        pump();
+        unchanged.check();
+    };
 }
 
 } // namespace
 
 std::vector<qint64> ColumnWidths(const ListView &list, bool countHeaders, EventPump &pump)
 {
-    const RowsUnchanged unchanged(list);
-    const qint64 columns = list.columnCount();
-    const qint64 rows = list.Count();
-    std::vector<qint64> widths;
-    widths.reserve(std::size_t(std::max<qint64>(columns, 0)));
-    for (qint64 c = 1; c <= columns; ++c) {
-        qint64 width = countHeaders ? list.columnText(c).size() : 0;
-        for (qint64 r = 1; r <= rows; ++r) {
-            pump();
-            unchanged.check();
-            width = std::max<qint64>(width, list.Cell(r, c).size());
-        }
-        widths.push_back(width);
-    }
-    return widths;
+    pump();
+    const QStringList headers = Headers(list);
+    return LayoutWidths(list.model().store(), countHeaders ? &headers : nullptr);
 }
-
-namespace {
-
-enum class Layout { File, Clipboard };
-
-// Appends the ticked rows: each cell padded and followed by a TAB; in the clipboard
-// layout the last TAB and the spaces before it are removed; each line ends in CR LF.
-void appendTickedRows(const ListView &list, const std::vector<qint64> &widths, Layout layout,
-                      const RowsUnchanged &unchanged, EventPump &pump, QString &out)
-{
-    const qint64 columns = qint64(widths.size());
-    const qint64 rows = list.Count();
-    for (qint64 r = 1; r <= rows; ++r) {
-        pump();
-        unchanged.check();
-        if (!list.Item(r).Checked())
-            continue;
-        for (qint64 c = 1; c <= columns; ++c) {
-            pump();
-            unchanged.check();
-            appendCell(out, list.Cell(r, c), widths[std::size_t(c - 1)]);
-        }
-        if (layout == Layout::Clipboard) {
-            out.chop(1);
-            qsizetype end = out.size();
-            while (end > 0 && out[end - 1] == u' ')
-                --end;
-            out.truncate(end);
-        }
-        out.append(kCrLf);
-    }
-}
-
-} // namespace
 
 QString RenderFileLayout(const ListView &list, EventPump &pump)
 {
     const RowsUnchanged unchanged(list);
     const std::vector<qint64> widths = ColumnWidths(list, true, pump);
-    QString out;
-    out.reserve(estimateSize(widths, list.Count()));
-    for (qint64 c = 1; c <= qint64(widths.size()); ++c) {
-        pump();
-        appendCell(out, list.columnText(c), widths[std::size_t(c - 1)]);
-    }
-    out.append(kCrLf);
-    appendTickedRows(list, widths, Layout::File, unchanged, pump, out);
-    return out;
+    std::string out;
+    RenderLayout(list.model().store(), Headers(list), widths, Layout::File, Ticker(unchanged, pump),
+                 [](std::string_view) {}, out);
+    return DecodeUtf8(QByteArrayView(out.data(), qsizetype(out.size())));
 }
 
 QString RenderClipboardLayout(const ListView &list, EventPump &pump)
 {
     const RowsUnchanged unchanged(list);
-    const std::vector<qint64> widths = ColumnWidths(list, false, pump);
-    QString out;
-    out.reserve(estimateSize(widths, list.Count()));
-    appendTickedRows(list, widths, Layout::Clipboard, unchanged, pump, out);
-    return out;
+    ClipboardSnapshot snapshot(list.model().store(), ColumnWidths(list, false, pump));
+    snapshot.take(list.model().store(), Ticker(unchanged, pump));
+    const std::string text = snapshot.render();
+    return DecodeUtf8(QByteArrayView(text.data(), qsizetype(text.size())));
 }
 
 void WriteText(QIODevice &device, const QString &text)
@@ -131,16 +75,18 @@ void WriteText(QIODevice &device, const QString &text)
 
 void SaveListToFile(const ListView &list, const QString &path, EventPump &pump)
 {
-    QString text = RenderFileLayout(list, pump);
-    text.append(kCrLf);
+    const RowsUnchanged unchanged(list);
+    const std::vector<qint64> widths = ColumnWidths(list, true, pump);
     QSaveFile file;
     OpenForReplace(file, path);
-    try {
-        WriteText(file, text);
-    } catch (const Failure &failure) {
-        file.cancelWriting();
-        throw FileFailure(failure.description(), path);
-    }
+    // Rendered in blocks of about 1 MiB, each written as it fills; a failure on the
+    // way leaves the old file as it was.
+    std::string out;
+    out.reserve(kLayoutBlockBytes + 4096);
+    const auto write = [&](std::string_view block) { WriteAll(file, block, path); };
+    RenderLayout(list.model().store(), Headers(list), widths, Layout::File, Ticker(unchanged, pump), write, out);
+    out.append("\r\n");
+    write(out);
     CommitReplace(file, path);
 }
 
@@ -148,9 +94,15 @@ void CopyListToClipboard(const ListView &list, Clipboard &clipboard, EventPump &
 {
     if (list.Count() == 0)
         return;
-    const QString text = RenderClipboardLayout(list, pump);
+    const RowsUnchanged unchanged(list);
+    auto snapshot = std::make_shared<ClipboardSnapshot>(list.model().store(), ColumnWidths(list, false, pump));
+    snapshot->take(list.model().store(), Ticker(unchanged, pump));
     clipboard.clear();
-    clipboard.setText(text);
+    // The text is made from the snapshot when a program pastes it.
+    clipboard.setUtf8Source([snapshot] {
+        const std::string text = snapshot->render();
+        return QByteArray(text.data(), qsizetype(text.size()));
+    });
 }
 
 } // namespace octavane

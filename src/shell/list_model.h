@@ -1,14 +1,13 @@
-// The rows of a list view, kept compactly: one string per row holding all its cells
-// end to end, one end offset per cell, one tick byte per row. Appended rows reach
-// attached views in one batch when the event loop next runs, so a million appends
-// cost no repaint per row. Rows and columns here are counted from 0.
+// The rows of a list view, kept in a RowStore. Appended rows reach attached views in
+// one batch when the event loop next runs, so a million appends cost no repaint per
+// row; tick changes likewise reach them as one changed range. Rows and columns here
+// are counted from 0.
 #pragma once
+
+#include "lists/row_store.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
-
-#include <cstdint>
-#include <vector>
 
 namespace octavane {
 
@@ -26,20 +25,29 @@ public:
     const QString &header(int column) const { return headers_[column]; }
 
     // Rows; the caller checks the bounds.
-    qint64 rows() const { return qint64(text_.size()); }
+    qint64 rows() const { return store_.rows(); }
+    void reserveRows(qint64 rows) { store_.reserve(rows); }
     qint64 appendRow(QStringView text);
-    QStringView cell(qint64 row, int column) const;
+    qint64 appendUtf8Row(QByteArrayView utf8);
+    qint64 appendAddressRow(std::string_view text, const char (&hex)[8]);
+    QString cell(qint64 row, int column) const { return store_.cell(row, column); }
+    qint64 cellLength(qint64 row, int column) const { return store_.length(row, column); }
     void setCell(qint64 row, int column, QStringView text);
-    bool isChecked(qint64 row) const { return checked_[std::size_t(row)] != 0; }
+    bool isChecked(qint64 row) const { return store_.checked(row); }
     void setChecked(qint64 row, bool checked);
+    // Ticks or unticks rows first to last with one change signal.
+    void setChecked(qint64 first, qint64 last, bool checked);
     void removeRow(qint64 row);
     void clearRows();
+
+    const RowStore &store() const { return store_; }
 
     // Goes up whenever rows are removed, so a long reader can tell that the row numbers
     // it holds no longer mean the same rows.
     quint64 generation() const { return generation_; }
 
-    // Hands appended rows to the views now instead of at the next event-loop turn.
+    // Hands appended rows and tick changes to the views now instead of at the next
+    // event-loop turn.
     void publish();
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -50,18 +58,15 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    std::size_t endIndex(qint64 row, int column) const
-    {
-        return std::size_t(row) * std::size_t(stride_) + std::size_t(column);
-    }
-    qint64 cellStart(qint64 row, int column) const;
+    void appended();
+    void queuePublish();
+    void noteTicks(qint64 first, qint64 last);
 
     QStringList headers_;
-    int stride_ = 1;                 // end offsets kept per row (at least one)
-    std::vector<QString> text_;      // cells of a row, end to end
-    std::vector<quint32> ends_;      // end offset of each cell in its row's string
-    std::vector<std::uint8_t> checked_;
+    RowStore store_;
     qint64 published_ = 0;           // rows the views know of
+    qint64 tickFirst_ = -1;          // tick changes the views have not heard of
+    qint64 tickLast_ = -1;
     bool publishQueued_ = false;
     bool checkable_ = false;
     quint64 generation_ = 0;

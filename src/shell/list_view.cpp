@@ -3,6 +3,7 @@
 #include "conversion/failure.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -24,7 +25,7 @@ QString ListItem::Text() const
 {
     if (!list_)
         throw Failure(kNoObject);
-    return list_->model().cell(list_->rowOffset(index_), 0).toString();
+    return list_->model().cell(list_->rowOffset(index_), 0);
 }
 
 QString ListItem::SubItems(qint64 j) const
@@ -32,7 +33,7 @@ QString ListItem::SubItems(qint64 j) const
     if (!list_)
         throw Failure(kNoObject);
     const qint64 row = list_->rowOffset(index_);
-    return list_->model().cell(row, list_->cellColumn(j)).toString();
+    return list_->model().cell(row, list_->cellColumn(j));
 }
 
 void ListItem::setSubItems(qint64 j, QStringView text) const
@@ -57,19 +58,26 @@ void ListItem::setChecked(bool checked) const
     list_->model().setChecked(list_->rowOffset(index_), checked);
 }
 
-ListView::ListView(QWidget *parent) : QTreeView(parent), model_(new ListModel(this))
+ListView::ListView(QWidget *parent) : QTableView(parent), model_(new ListModel(this))
 {
     setModel(model_);
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
+    setShowGrid(false);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setCornerButtonEnabled(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    header()->setStretchLastSection(false);
-    header()->setSectionsMovable(false);
-    header()->setDefaultSectionSize(96); // the control's default column width, 1440 twips
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setSectionsMovable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setDefaultSectionSize(96); // the control's default column width, 1440 twips
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
 }
@@ -107,12 +115,23 @@ void ListView::Remove(qint64 i) { model_->removeRow(rowOffset(i)); }
 
 void ListView::Clear() { model_->clearRows(); }
 
-QStringView ListView::Cell(qint64 i, qint64 c) const
+QString ListView::Cell(qint64 i, qint64 c) const
 {
     const qint64 row = rowOffset(i);
+    return model_->cell(row, columnOffset(c));
+}
+
+qint64 ListView::CellLength(qint64 i, qint64 c) const
+{
+    const qint64 row = rowOffset(i);
+    return model_->cellLength(row, columnOffset(c));
+}
+
+int ListView::columnOffset(qint64 c) const
+{
     if (c < 1 || c > std::max<qint64>(columnCount(), 1))
         throw Failure(failures::indexOutOfBounds);
-    return model_->cell(row, int(c - 1));
+    return int(c - 1);
 }
 
 ListItem ListView::SelectedItem() const
@@ -148,13 +167,34 @@ int ListView::cellColumn(qint64 j) const
 void ListView::keyPressEvent(QKeyEvent *event)
 {
     emit keyDown(WindowsKeyCode(event->key()), ShiftState(event->modifiers()));
-    QTreeView::keyPressEvent(event);
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && model_->checkable()
+        && currentIndex().isValid()) {
+        // Space ticks the current row, whichever of its cells has the focus.
+        const qint64 row = currentIndex().row();
+        model_->setChecked(row, !model_->isChecked(row));
+        model_->publish();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+QModelIndex ListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // Rows are what the keys move between; left and right scroll, as in a report list.
+    if (action == MoveLeft || action == MoveRight) {
+        horizontalScrollBar()->triggerAction(action == MoveLeft ? QAbstractSlider::SliderSingleStepSub
+                                                                : QAbstractSlider::SliderSingleStepAdd);
+        return currentIndex();
+    }
+    const QModelIndex next = QTableView::moveCursor(action, modifiers);
+    return next.isValid() ? next.sibling(next.row(), 0) : next;
 }
 
 void ListView::mouseMoveEvent(QMouseEvent *event)
 {
     emit pointerMoved();
-    QTreeView::mouseMoveEvent(event);
+    QTableView::mouseMoveEvent(event);
 }
 
 void RowsUnchanged::check() const

@@ -1,10 +1,11 @@
 // The list view of the batch window: a report view over ListModel with the members the
 // windows use, counted from 1. Every index is checked: out of range raises Failure.
+// A table view with fixed row heights keeps nothing per row, whatever the length.
 #pragma once
 
 #include "shell/list_model.h"
 
-#include <QTreeView>
+#include <QTableView>
 
 namespace octavane {
 
@@ -29,7 +30,7 @@ private:
     qint64 index_ = 0;
 };
 
-class ListView : public QTreeView {
+class ListView : public QTableView {
     Q_OBJECT
 public:
     explicit ListView(QWidget *parent = nullptr);
@@ -50,9 +51,10 @@ public:
     void Remove(qint64 i);
     void Clear();
 
-    // The cell of row i in column c (c = 1 is the row's text), without a copy. The view
-    // is valid until the list changes.
-    QStringView Cell(qint64 i, qint64 c) const;
+    // The cell of row i in column c (c = 1 is the row's text).
+    QString Cell(qint64 i, qint64 c) const;
+    // Its length in characters, without making the text.
+    qint64 CellLength(qint64 i, qint64 c) const;
 
     // The selected row, or a ListItem that is nothing.
     ListItem SelectedItem() const;
@@ -61,6 +63,7 @@ public:
     // Bounds checks shared with ListItem; each throws Failure when out of range.
     qint64 rowOffset(qint64 i) const;
     int cellColumn(qint64 j) const;
+    int columnOffset(qint64 c) const;
 
 signals:
     void keyDown(int keyCode, int shift);
@@ -69,6 +72,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     ListModel *model_;

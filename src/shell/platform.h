@@ -2,6 +2,8 @@
 // tests can script them. qt_platform.h has the real ones.
 #pragma once
 
+#include "lists/layouts.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -37,6 +39,8 @@ public:
     virtual ~Clipboard() = default;
     virtual void clear() = 0;
     virtual void setText(const QString &text) = 0;
+    // Puts UTF-8 text on the clipboard that is made when a program asks for it.
+    virtual void setUtf8Source(std::function<QByteArray()> render) { setText(DecodeUtf8(render())); }
     virtual QString text() const = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "qt_platform.h"
 
+#include "lists/layouts.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -8,6 +10,7 @@
 #include <QFileSystemModel>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
 
@@ -94,6 +97,37 @@ QString QtFileDialogs::saveFile(const QString &title, const QString &filter)
 void QtClipboard::clear() { QGuiApplication::clipboard()->clear(); }
 
 void QtClipboard::setText(const QString &text) { QGuiApplication::clipboard()->setText(text); }
+
+namespace {
+
+// Plain text that is rendered, as UTF-8, each time a program pastes it.
+class RenderedText : public QMimeData {
+public:
+    explicit RenderedText(std::function<QByteArray()> render) : render_(std::move(render)) {}
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+    bool hasFormat(const QString &mimeType) const override { return mimeType == QLatin1String("text/plain"); }
+
+protected:
+    QVariant retrieveData(const QString &mimeType, QMetaType type) const override
+    {
+        if (mimeType != QLatin1String("text/plain"))
+            return {};
+        const QByteArray utf8 = render_();
+        if (type.id() == QMetaType::QString)
+            return DecodeUtf8(utf8);
+        return utf8;
+    }
+
+private:
+    std::function<QByteArray()> render_;
+};
+
+} // namespace
+
+void QtClipboard::setUtf8Source(std::function<QByteArray()> render)
+{
+    QGuiApplication::clipboard()->setMimeData(new RenderedText(std::move(render)));
+}
 
 QString QtClipboard::text() const { return QGuiApplication::clipboard()->text(); }
 

@@ -24,6 +24,7 @@ class QtClipboard : public Clipboard {
 public:
     void clear() override;
     void setText(const QString &text) override;
+    void setUtf8Source(std::function<QByteArray()> render) override;
     QString text() const override;
 };
 

@@ -1,5 +1,7 @@
 #include "skin.h"
 
+#include "lists/file_access.h"
+
 #include "conversion/failure.h"
 #include "shell/form.h"
 
@@ -25,7 +27,7 @@ QVariant SkinFramework::invoke(int member, CallKind kind, const QVariantList &ar
     case 2: {
         QFile file(argument(0).toString());
         if (!file.open(QIODevice::ReadOnly))
-            throw Failure(QStringLiteral("Skin file could not be loaded: ") + file.errorString());
+            throw FileFailure(FileErrorReason(file), file.fileName());
         styleSheet_ = QString::fromUtf8(file.readAll());
         return {};
     }

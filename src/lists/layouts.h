@@ -1,0 +1,89 @@
+// The two column-aligned text layouts of a list, rendered as UTF-8 straight from its
+// row store. Only ticked rows are written; every row counts for the widths.
+//
+// File layout: a header line, then each ticked row; every cell padded to its column's
+// width (headers included) and followed by a TAB; lines end in CR LF; the caller adds
+// one more CR LF at the end. Clipboard layout: no header, headers not counted, the last
+// TAB and the spaces before it removed from each line, every line ending in CR LF.
+//
+// Long renders call tick() before each row and before each cell of a ticked row, so a
+// window can process its events meanwhile (and stop the render by raising).
+#pragma once
+
+#include "lists/row_store.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace octavane {
+
+enum class Layout { File, Clipboard };
+
+// Rendered text is handed on in blocks of about this size.
+constexpr std::size_t kLayoutBlockBytes = 1 << 20;
+
+// Column widths in characters: the longest cell of each column and, when headers are
+// given, the header's length.
+std::vector<qint64> LayoutWidths(const RowStore &rows, const QStringList *headers);
+
+void AppendLayoutHeader(const QStringList &headers, const std::vector<qint64> &widths, std::string &out);
+void AppendLayoutRow(const RowStore &rows, qint64 row, const std::vector<qint64> &widths, Layout layout,
+                     std::string &out);
+
+// Renders the ticked rows (and, for the file layout, the header line first), handing
+// each block of about kLayoutBlockBytes to flush, the rest left in out.
+template <class Tick, class Flush>
+void RenderLayout(const RowStore &rows, const QStringList &headers, const std::vector<qint64> &widths,
+                  Layout layout, Tick &&tick, Flush &&flush, std::string &out)
+{
+    if (layout == Layout::File) {
+        for (qsizetype c = 0; c < headers.size(); ++c)
+            tick();
+        AppendLayoutHeader(headers, widths, out);
+    }
+    const qint64 count = rows.rows();
+    for (qint64 r = 0; r < count; ++r) {
+        tick();
+        if (!rows.checked(r))
+            continue;
+        for (std::size_t c = 0; c < widths.size(); ++c)
+            tick();
+        AppendLayoutRow(rows, r, widths, layout, out);
+        if (out.size() >= kLayoutBlockBytes) {
+            flush(std::string_view(out));
+            out.clear();
+        }
+    }
+}
+
+// UTF-8 to text, keeping a byte-order mark at the start as the character it is.
+QString DecodeUtf8(QByteArrayView utf8);
+
+// The ticked rows of a list and its widths, copied at one moment, so that the
+// clipboard layout can be made later, when a program pastes it.
+class ClipboardSnapshot {
+public:
+    ClipboardSnapshot(const RowStore &rows, std::vector<qint64> widths);
+    template <class Tick>
+    void take(const RowStore &rows, Tick &&tick)
+    {
+        rows_.reserve(rows.rows());
+        for (qint64 r = 0, n = rows.rows(); r < n; ++r) {
+            tick();
+            if (rows.checked(r))
+                rows_.setChecked(rows_.appendCopy(rows, r), true);
+        }
+        rows_.squeeze();
+    }
+    std::string render() const;
+
+private:
+    RowStore rows_;
+    std::vector<qint64> widths_;
+};
+
+} // namespace octavane
