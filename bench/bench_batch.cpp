@@ -18,33 +18,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <random>
 
 using namespace octavane;
 
 namespace {
-
-QString writeRandomList(const QString &path, long long rows)
-{
-    std::mt19937 generator(4291);
-    std::uniform_int_distribution<int> octet(0, 255);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    QByteArray text;
-    for (long long i = 0; i < rows; ++i) {
-        char line[20];
-        const int n = std::snprintf(line, sizeof line, "%d.%d.%d.%d\r\n", octet(generator), octet(generator),
-                                    octet(generator), octet(generator));
-        text.append(line, n);
-        if (text.size() > (1 << 20) || i + 1 == rows) {
-            if (file.write(text) != text.size())
-                return {};
-            text.clear();
-        }
-    }
-    return path;
-}
 
 bool sameFiles(const QString &a, const QString &b)
 {
@@ -74,7 +51,7 @@ int main(int argc, char **argv)
     }
     QTemporaryDir dir;
     if (list.isEmpty())
-        list = writeRandomList(dir.filePath("addresses.txt"), rows);
+        list = bench::WriteRandomList(dir.filePath("addresses.txt"), rows);
     if (list.isEmpty()) {
         std::fprintf(stderr, "bench_batch: cannot write the list file\n");
         return 1;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <random>
 
 namespace octavane::bench {
 
@@ -24,6 +25,30 @@ inline long long StatusMiB(const char *field)
 
 inline long long PeakRssMiB() { return StatusMiB("VmHWM:"); }
 inline long long CurrentRssMiB() { return StatusMiB("VmRSS:"); }
+
+// Writes rows random valid addresses (fixed seed), one per CR LF line; the path, or
+// the empty text when it cannot be written.
+inline QString WriteRandomList(const QString &path, long long rows)
+{
+    std::mt19937 generator(4291);
+    std::uniform_int_distribution<int> octet(0, 255);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    QByteArray text;
+    for (long long i = 0; i < rows; ++i) {
+        char line[20];
+        const int n = std::snprintf(line, sizeof line, "%d.%d.%d.%d\r\n", octet(generator), octet(generator),
+                                    octet(generator), octet(generator));
+        text.append(line, n);
+        if (text.size() > (1 << 20) || i + 1 == rows) {
+            if (file.write(text) != text.size())
+                return {};
+            text.clear();
+        }
+    }
+    return path;
+}
 
 inline void PrintSeconds(const char *stage, const QElapsedTimer &timer)
 {

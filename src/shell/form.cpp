@@ -77,14 +77,15 @@ void Form::centreAgainWhenFramed()
 
 bool Form::event(QEvent *event)
 {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize)
+        return QWidget::event(event); // may delete the window: nothing may follow it
     const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::Show && !shownOnce_) {
+    if (type == QEvent::Show && !shownOnce_) {
         shownOnce_ = true;
         centreUntilMs_ = QDateTime::currentMSecsSinceEpoch() + 3000;
     }
-    if (centrePending_ && shownOnce_
-        && (event->type() == QEvent::Move || event->type() == QEvent::Resize
-            || event->type() == QEvent::Show)) {
+    if (centrePending_ && shownOnce_) {
         if (QDateTime::currentMSecsSinceEpoch() > centreUntilMs_)
             centrePending_ = false;
         else if (frameGeometry().size() != centredFrame_)
