@@ -34,7 +34,11 @@ of Octavane does.
   --format FORMAT      tsv (default), csv, jsonl, or table (the batch window's
                        saved-file layout)
   --columns LIST       comma-separated: original,full,short,dotfull,dotshort
-                       (default: all five)
+                       (default: these five), and the embeddings mapped,
+                       mappedhex,6to4,nat64,rfc5952,ptr4,ptr6
+  --nat64-prefix PREFIX
+                       the NAT64 prefix of the nat64 and ptr6 columns, one of the
+                       RFC 6052 lengths 32, 40, 48, 56, 64, 96 (default 64:ff9b::/96)
   --no-header          leave out the header line (tsv, csv)
   -o, --output FILE    write to FILE (replaced atomically) instead of standard output
   -q, --quiet          no diagnostics on standard error
@@ -51,6 +55,16 @@ made stays empty, and each such step gives one line on standard error:
   FILE:LINE: COLUMN: REASON: 'TEXT'
 FILE is '-' for standard input and 'args' for addresses given as arguments.
 
+The embeddings read each address strictly: four decimal numbers 0 to 255 of one to
+three digits, separated by dots, nothing else; a row they refuse leaves their cells
+empty, with the reason as REASON. They are: mapped, the IPv4-mapped address
+(::ffff:192.0.2.33) and mappedhex its hexadecimal spelling (::ffff:c000:221); 6to4,
+the site's 6to4 prefix (2002:c000:221::/48); nat64, the address under the NAT64
+prefix as RFC 6052 embeds it; rfc5952, the IPv4-compatible address as RFC 5952 text
+(::c000:221); ptr4 and ptr6, the reverse names of the address and of its NAT64
+address. RFC 6052 keeps addresses that are not global out of the well-known prefix
+64:ff9b::/96; octavane-cli writes them all the same.
+
 Formats: tsv has LF line ends, with TAB, LF, CR and backslash in a text written as
 \t, \n, \r and \\. csv follows RFC 4180 (quoted where needed, CR LF line ends).
 jsonl writes one object per row with the columns as keys and "file", "line" and
@@ -60,6 +74,12 @@ widths first, so it holds all rows in memory before it writes anything.
 Exit status: 0 when every row converted, 1 when some row failed, 2 for usage errors
 or files that cannot be read or written.
 )";
+
+Nat64Prefix WellKnownPrefix()
+{
+    QString reason;
+    return *ParseNat64Prefix(kWellKnownNat64Prefix, reason);
+}
 
 struct Options {
     struct Input {
@@ -72,6 +92,7 @@ struct Options {
     bool header = true;
     bool quiet = false;
     std::optional<std::string> output;
+    Nat64Prefix prefix = WellKnownPrefix();
 };
 
 struct UsageError {
@@ -134,6 +155,13 @@ std::optional<Options> ParseOptions(int argc, char **argv, std::FILE *out)
             else throw UsageError{"unknown format '" + name + "' (tsv, csv, jsonl or table)"};
         } else if (is("", "--columns")) {
             options.columns = ParseColumns(value());
+        } else if (is("", "--nat64-prefix")) {
+            const std::string text = value();
+            QString reason;
+            const auto prefix = ParseNat64Prefix(QString::fromStdString(text), reason);
+            if (!prefix)
+                throw UsageError{"bad NAT64 prefix '" + text + "': " + reason.toStdString()};
+            options.prefix = *prefix;
         } else if (arg == "--no-header") {
             options.header = false;
         } else if (is("-o", "--output")) {
@@ -267,6 +295,7 @@ public:
             }
         }
         cells_.resize(options.columns.size());
+        input_.setNat64Prefix(options.prefix);
     }
 
     void header()

@@ -19,6 +19,13 @@ const std::vector<ColumnSpec> &AllColumns()
         {"short", QStringLiteral(" IPv6 Shorthand Address")},
         {"dotfull", QStringLiteral(" IPv6 and Dot Notation Full Address")},
         {"dotshort", QStringLiteral(" IPv6 and Dot Notation Shorthand Address")},
+        {"mapped", QStringLiteral(" IPv4-mapped")},
+        {"mappedhex", QStringLiteral(" IPv4-mapped, hexadecimal")},
+        {"6to4", QStringLiteral(" 6to4 prefix")},
+        {"nat64", QStringLiteral(" NAT64")},
+        {"rfc5952", QStringLiteral(" IPv4-compatible, RFC 5952")},
+        {"ptr4", QStringLiteral(" Reverse name, IPv4")},
+        {"ptr6", QStringLiteral(" Reverse name, NAT64")},
     };
     return columns;
 }
@@ -43,6 +50,7 @@ void RowInput::set(std::string_view utf8Text)
     text_.assign(utf8Text);
     fast_ = AddressHexDigits(text_, hex_);
     haveQText_ = false;
+    haveStrict_ = false;
 }
 
 bool RowInput::compute(int column, std::string &out, std::string &reason)
@@ -75,9 +83,23 @@ bool RowInput::compute(int column, std::string &out, std::string &reason)
             return false;
         }
     default:
+        break;
+    }
+    const int embedding = column - kDotShort - 1;
+    if (embedding < 0 || embedding >= int(kEmbeddings.size())) {
         reason = "Unknown column";
         return false;
     }
+    if (!haveStrict_) {
+        strict_ = ReadStrictIPv4(DecodeUtf8(QByteArrayView(text_.data(), qsizetype(text_.size()))), strictReason_);
+        haveStrict_ = true;
+    }
+    if (!strict_) {
+        reason = strictReason_.toStdString();
+        return false;
+    }
+    out.append(Embed(kEmbeddings[std::size_t(embedding)], *strict_, prefix_).toStdString());
+    return true;
 }
 
 } // namespace octavane::cli

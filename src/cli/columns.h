@@ -1,6 +1,8 @@
 // The columns octavane-cli can write, each computed from one input text.
 #pragma once
 
+#include "conversion/embeddings.h"
+
 #include <QString>
 
 #include <string>
@@ -22,6 +24,7 @@ int ColumnByName(std::string_view name);
 // One input text, with the parts of it that several columns share worked out once.
 class RowInput {
 public:
+    void setNat64Prefix(const Nat64Prefix &prefix) { prefix_ = prefix; }
     void set(std::string_view utf8Text);
     std::string_view text() const { return text_; }
     // Writes column `column` into out, or returns false with the reason in reason.
@@ -33,6 +36,10 @@ private:
     char hex_[8] = {};
     bool haveQText_ = false;
     QString qtext_;
+    bool haveStrict_ = false;      // the strict reading, for the embeddings
+    std::optional<quint32> strict_;
+    QString strictReason_;
+    Nat64Prefix prefix_;
 };
 
 } // namespace octavane::cli

@@ -95,6 +95,15 @@ void TestCli::invocations_data()
         << QByteArray("octavane-cli: unknown format 'xml' (tsv, csv, jsonl or table)\nTry 'octavane-cli --help' for more information.\n") << 2;
     QTest::newRow("missing argument") << QStringList{"-f"} << QByteArray() << QByteArray()
         << QByteArray("octavane-cli: option '-f' needs an argument\nTry 'octavane-cli --help' for more information.\n") << 2;
+    QTest::newRow("embeddings, strict reader's reason")
+        << QStringList{"--columns", "mapped,nat64,ptr4", "--nat64-prefix", "2001:db8:122:344::/96", "--no-header",
+                       "192.0.2.33", " 1.2.3.4"}
+        << QByteArray() << QByteArray("::ffff:192.0.2.33\t2001:db8:122:344::192.0.2.33\t33.2.0.192.in-addr.arpa\n\t\t\n")
+        << QByteArray("args:2: mapped: not a number: ' 1': ' 1.2.3.4'\nargs:2: nat64: not a number: ' 1': ' 1.2.3.4'\n"
+                      "args:2: ptr4: not a number: ' 1': ' 1.2.3.4'\n") << 1;
+    QTest::newRow("bad NAT64 prefix") << QStringList{"--nat64-prefix", "2001:db8::/33"} << QByteArray() << QByteArray()
+        << QByteArray("octavane-cli: bad NAT64 prefix '2001:db8::/33': the prefix length must be 32, 40, 48, 56, 64 or 96\n"
+                      "Try 'octavane-cli --help' for more information.\n") << 2;
     QTest::newRow("version") << QStringList{"--version"} << QByteArray() << QByteArray("octavane-cli 1.1.0\n")
         << QByteArray() << 0;
 }

@@ -1,0 +1,141 @@
+// The IPv6 embeddings of an IPv4 address, against published vectors: RFC 6052 §2.4,
+// the well-known NAT64 prefix, 6to4 (RFC 3056), IPv4-mapped (RFC 4291) and RFC 5952
+// text; the strict reader's and the prefix's refusals.
+#include "conversion/embeddings.h"
+
+#include <QTest>
+
+using namespace octavane;
+
+Q_DECLARE_METATYPE(octavane::Embedding)
+
+class TestEmbeddings : public QObject {
+    Q_OBJECT
+private slots:
+    void vectors_data();
+    void vectors();
+    void rfc5952Text_data();
+    void rfc5952Text();
+    void strictReaderRefuses_data();
+    void strictReaderRefuses();
+    void prefixRefusals_data();
+    void prefixRefusals();
+};
+
+void TestEmbeddings::vectors_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<Embedding>("embedding");
+    QTest::addColumn<QString>("expected");
+    const QString a = "192.0.2.33";
+    const struct { const char *prefix, *nat64; } rfc6052[] = {
+        {"2001:db8::/32", "2001:db8:c000:221::"},
+        {"2001:db8:100::/40", "2001:db8:1c0:2:21::"},
+        {"2001:db8:122::/48", "2001:db8:122:c000:2:2100::"},
+        {"2001:db8:122:300::/56", "2001:db8:122:3c0:0:221::"},
+        {"2001:db8:122:344::/64", "2001:db8:122:344:c0:2:2100:0"},
+        {"2001:db8:122:344::/96", "2001:db8:122:344::192.0.2.33"},
+        {"64:ff9b::/96", "64:ff9b::192.0.2.33"},
+        {"0064:FF9B:0000::0.0.0.0/96", "64:ff9b::192.0.2.33"},
+    };
+    for (const auto &v : rfc6052)
+        QTest::addRow("NAT64 %s", v.prefix) << a << v.prefix << Embedding::Nat64 << v.nat64;
+    const QString wk = "64:ff9b::/96";
+    QTest::newRow("mapped") << a << wk << Embedding::Mapped << "::ffff:192.0.2.33";
+    QTest::newRow("mapped, hex") << a << wk << Embedding::MappedHex << "::ffff:c000:221";
+    QTest::newRow("mapped keeps no leading zeros") << "010.001.000.001" << wk << Embedding::Mapped << "::ffff:10.1.0.1";
+    QTest::newRow("6to4") << a << wk << Embedding::SixToFour << "2002:c000:221::/48";
+    QTest::newRow("6to4 of 10.0.0.1") << "10.0.0.1" << wk << Embedding::SixToFour << "2002:a00:1::/48";
+    QTest::newRow("RFC 5952 compatible") << a << wk << Embedding::Rfc5952 << "::c000:221";
+    QTest::newRow("RFC 5952 of 0.0.0.1") << "0.0.0.1" << wk << Embedding::Rfc5952 << "::1";
+    QTest::newRow("RFC 5952 of 0.0.0.0") << "0.0.0.0" << wk << Embedding::Rfc5952 << "::";
+    QTest::newRow("in-addr.arpa") << a << wk << Embedding::Ptr4 << "33.2.0.192.in-addr.arpa";
+    QTest::newRow("ip6.arpa of the well-known prefix") << a << wk << Embedding::Ptr6
+        << "1.2.2.0.0.0.0.c.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.b.9.f.f.4.6.0.0.ip6.arpa";
+    QTest::newRow("ip6.arpa under a /32") << a << "2001:db8::/32" << Embedding::Ptr6
+        << "0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1.2.2.0.0.0.0.c.8.b.d.0.1.0.0.2.ip6.arpa";
+}
+
+void TestEmbeddings::vectors()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, prefix);
+    QFETCH(Embedding, embedding);
+    QFETCH(QString, expected);
+    QString reason;
+    const auto v4 = ReadStrictIPv4(address, reason);
+    QVERIFY2(v4, qPrintable(reason));
+    const auto nat64 = ParseNat64Prefix(prefix, reason);
+    QVERIFY2(nat64, qPrintable(reason));
+    QCOMPARE(Embed(embedding, *v4, *nat64), expected);
+}
+
+void TestEmbeddings::rfc5952Text_data()
+{
+    QTest::addColumn<QString>("prefix"); // parsed as a /96 prefix, then written back
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one zero group stays") << "2001:db8:0:1:1:1::/96" << "2001:db8:0:1:1:1::/96";
+    QTest::newRow("longest run") << "2001:0:0:1:0:0:0:0/96" << "2001:0:0:1::/96";
+    QTest::newRow("first of equal runs") << "2001:0:0:1:1:1::/96" << "2001::1:1:1:0:0/96";
+    QTest::newRow("lower case, no leading zeros") << "2001:0DB8:00AB::/96" << "2001:db8:ab::/96";
+}
+
+void TestEmbeddings::rfc5952Text()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QString, text);
+    QString reason;
+    const auto parsed = ParseNat64Prefix(prefix, reason);
+    QVERIFY2(parsed, qPrintable(reason));
+    QCOMPARE(parsed->text(), text);
+}
+
+void TestEmbeddings::strictReaderRefuses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("300") << "300.1.1.1" << "300 is more than 255";
+    QTest::newRow("three numbers") << "1.2.3" << "expected four numbers separated by dots";
+    QTest::newRow("five numbers") << "1.2.3.4.5" << "expected four numbers separated by dots";
+    QTest::newRow("empty") << "" << "expected four numbers separated by dots";
+    QTest::newRow("missing number") << "1..2.3" << "a number is missing";
+    QTest::newRow("letters") << "1.2.3.abc" << "not a number: 'abc'";
+    QTest::newRow("blank") << " 1.2.3.4" << "not a number: ' 1'";
+    QTest::newRow("sign") << "+1.2.3.4" << "not a number: '+1'";
+    QTest::newRow("four digits") << "0001.2.3.4" << "'0001' has more than three digits";
+}
+
+void TestEmbeddings::strictReaderRefuses()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, reason);
+    QString said;
+    QVERIFY(!ReadStrictIPv4(text, said));
+    QCOMPARE(said, reason);
+}
+
+void TestEmbeddings::prefixRefusals_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no length") << "64:ff9b::" << "the prefix length is missing (for example 64:ff9b::/96)";
+    QTest::newRow("length 33") << "2001:db8::/33" << "the prefix length must be 32, 40, 48, 56, 64 or 96";
+    QTest::newRow("bits beyond the length") << "2001:db8::1/32" << "bits beyond the prefix length must be zero";
+    QTest::newRow("bits 64 to 71") << "2001:db8:0:0:ff00::/96" << "bits 64 to 71 must be zero";
+    QTest::newRow("not IPv6") << "64:ff9g::/96" << "not an IPv6 address: '64:ff9g::'";
+    QTest::newRow("two gaps") << "1::2::3/96" << "not an IPv6 address: '1::2::3'";
+    QTest::newRow("nine groups") << "1:2:3:4:5:6:7:8:9/96" << "not an IPv6 address: '1:2:3:4:5:6:7:8:9'";
+}
+
+void TestEmbeddings::prefixRefusals()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QString, reason);
+    QString said;
+    QVERIFY(!ParseNat64Prefix(prefix, said));
+    QCOMPARE(said, reason);
+}
+
+QTEST_GUILESS_MAIN(TestEmbeddings)
+#include "test_embeddings.moc"
