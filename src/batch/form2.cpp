@@ -92,8 +92,12 @@ void Form2::connectHandlers()
     }
     for (ListView *l : {ListView1, ListView2}) {
         connect(l, &ListView::pointerMoved, this, &Form::pointerOverBackground);
-        connect(l, &ListView::keyDown, this, [this, l](int keyCode, int) { ListView_KeyDown(*l, keyCode); });
+        connect(l, &ListView::keyDown, this, [this, l](int keyCode, int shift) { ListView_KeyDown(*l, keyCode, shift); });
+        l->setContextMenuPolicy(Qt::CustomContextMenu);
     }
+    connect(ListView1, &QWidget::customContextMenuRequested, this, &Form2::showInputMenu);
+    connect(ListView2, &QWidget::customContextMenuRequested, this, &Form2::showResultMenu);
+    setAcceptDrops(true);
 }
 
 Form2::Busy::~Busy()

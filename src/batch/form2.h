@@ -27,6 +27,13 @@ public:
     void Form_Load();
     bool isUnloading() const { return unloadPending_; }
 
+    // The lists' context menus and drops.
+    enum class Ticks { All, None, Selected, Unselected, Invert };
+    void SetTicks(Ticks ticks);                       // the result list's tick entries
+    void PasteAddresses();                            // "Paste Addresses"
+    void CheckList();                                 // "Check List"
+    void LoadDroppedFiles(const QStringList &paths);  // as "Load IPv4s From Text File" does
+
     PushButton *PushButton1, *PushButton2, *PushButton3, *PushButton4, *PushButton5, *PushButton6,
         *PushButton7, *PushButton8, *PushButton9, *PushButton10, *PushButton11, *PushButton13;
     ListView *ListView1, *ListView2;
@@ -34,6 +41,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // Keeps the window alive while a handler that lets events through is running.
@@ -48,7 +58,9 @@ private:
     void buildControls();
     void connectHandlers();
     void unload();
-    void ListView_KeyDown(ListView &list, int keyCode);
+    void ListView_KeyDown(ListView &list, int keyCode, int shift);
+    void showInputMenu(const QPoint &at);
+    void showResultMenu(const QPoint &at);
     void PushButton1_Click();
     void PushButton2_Click();
     void PushButton3_Click();

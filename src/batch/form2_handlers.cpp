@@ -34,8 +34,11 @@ void Form2::Form_Load()
         ListView2->addColumn(QString::fromLatin1(header));
 }
 
-void Form2::ListView_KeyDown(ListView &list, int keyCode)
+void Form2::ListView_KeyDown(ListView &list, int keyCode, int shift)
 {
+    constexpr int kV = 86, kCtrl = 2;
+    if (&list == ListView1 && keyCode == kV && shift == kCtrl)
+        PasteAddresses();
     if (keyCode != kDeleteKey)
         return;
     // The Delete key ignores every failure, above all "no row selected".

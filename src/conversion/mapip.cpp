@@ -3,6 +3,8 @@
 #include "failure.h"
 #include "numbers.h"
 
+#include <QList>
+
 namespace octavane {
 namespace {
 
@@ -95,6 +97,27 @@ bool AddressHexDigits(std::string_view text, char (&hex)[8])
         }
     }
     return at == text.size();
+}
+
+std::optional<QString> ConversionProblem(QStringView dotted)
+{
+    try {
+        IPv6Full(dotted);
+        return std::nullopt;
+    } catch (const Failure &failure) {
+        for (const QStringView piece : dotted.split(u'.')) {
+            const auto value = ReadNumber(piece);
+            if (!value)
+                return piece.isEmpty() ? QStringLiteral("a number is missing")
+                                       : QStringLiteral("not a number: '%1'").arg(piece);
+            const double rounded = RoundHalfEven(*value);
+            if (rounded > 255)
+                return QStringLiteral("%1 is more than 255").arg(piece.trimmed());
+            if (rounded < 0)
+                return QStringLiteral("%1 is less than 0").arg(piece.trimmed());
+        }
+        return failure.description();
+    }
 }
 
 QString IPv6Full(QStringView dotted) { return withGroups(kFullPrefix, dotted); }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
 #include <string_view>
 
 namespace octavane {
@@ -23,6 +24,10 @@ QString DotNotationShorthand(QStringView dotted);
 // decimal digits, each 255 or less. Gives the eight hex digits of its hex run, which
 // are then what IPv6Full and IPv6Shorthand give for it; false for any other text.
 bool AddressHexDigits(std::string_view text, char (&hex)[8]);
+
+// Why IPv6Full and IPv6Shorthand fail for a dotted text, in words ("300 is more than
+// 255", "not a number: 'abc'"); nullopt when they succeed. It runs them to find out.
+std::optional<QString> ConversionProblem(QStringView dotted);
 
 // The byte value of one piece: the number rounded half to even, 0 to 255.
 unsigned char ByteValue(QStringView piece);

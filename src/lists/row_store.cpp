@@ -340,6 +340,12 @@ qint64 RowStore::setChecked(qint64 first, qint64 last, bool on)
     return changed;
 }
 
+void RowStore::invertChecked(qint64 first, qint64 last)
+{
+    for (qint64 r = first; r <= last; ++r)
+        flags_[std::size_t(r)] ^= kChecked;
+}
+
 void RowStore::removeRow(qint64 row)
 {
     garbage_ += storedBytes(row);

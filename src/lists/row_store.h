@@ -56,6 +56,7 @@ public:
     void setChecked(qint64 row, bool on);
     // Sets the tick of rows first to last; returns how many changed.
     qint64 setChecked(qint64 first, qint64 last, bool on);
+    void invertChecked(qint64 first, qint64 last);
 
     void removeRow(qint64 row);
     void clear();

@@ -137,6 +137,12 @@ void Form1::connectHandlers()
     connect(PushButton5, &PushButton::clicked, this, &Form1::PushButton5_Click);
     for (PushButton *b : {PushButton1, PushButton2, PushButton3, PushButton4, PushButton5})
         connect(b, &PushButton::pointerMoved, this, &Form::pointerOverButton);
+    for (QWidget *control : std::initializer_list<QWidget *>{Frame1, Text1[0], Text1[1], Text1[2], Text1[3],
+                                                             Text2, Text3, Text4, Text5}) {
+        control->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(control, &QWidget::customContextMenuRequested, this,
+                [this, control](const QPoint &at) { showCopyAsMenu(control, at); });
+    }
     trackAsBackground(Frame1);
     trackAsBackground(Frame2);
     for (int i = 0; i < 4; ++i) {

@@ -54,6 +54,9 @@ private:
     void PushButton5_Click();
     void Text1_GotFocus(int index);
     void Text1_KeyUp(int index, int keyCode);
+    // The context menu of the octet frame, the octet boxes and the result boxes, with
+    // "Copy as" for the address in the octet boxes.
+    void showCopyAsMenu(QWidget *control, const QPoint &at);
 
     Platform platform_;
     SkinFramework &skin_;

@@ -3,9 +3,13 @@
 
 #include "conversion/mapip.h"
 #include "conversion/octets.h"
+#include "shell/copy_as.h"
 #include "shell/error_report.h"
 
+#include <QMenu>
 #include <QTimer>
+
+#include <memory>
 
 namespace octavane {
 
@@ -120,6 +124,17 @@ void Form1::Text1_KeyUp(int index, int keyCode)
         else
             PushButton2->SetFocus();
     }
+}
+
+void Form1::showCopyAsMenu(QWidget *control, const QPoint &at)
+{
+    auto *box = qobject_cast<QLineEdit *>(control);
+    std::unique_ptr<QMenu> menu(box ? box->createStandardContextMenu() : new QMenu(this));
+    if (box)
+        menu->addSeparator();
+    const QString address = JoinOctets(Text1[0]->text(), Text1[1]->text(), Text1[2]->text(), Text1[3]->text());
+    AddCopyAsMenu(*menu, {address}, platform_);
+    menu->exec(control->mapToGlobal(at));
 }
 
 } // namespace octavane

@@ -91,6 +91,10 @@ inline const QString form2Copy = QStringLiteral("in Octavane11/7/2013.Form2.Push
 inline const QString form2About = QStringLiteral("in Octavane11/7/2013.Form2.PushButton9_Click ");
 inline const QString form2Help = QStringLiteral("in Octavane11/7/2013.Form2.PushButton10_Click ");
 inline const QString form2Sample = QStringLiteral("in Octavane11/7/2013.Form2.PushButton11_Click ");
+// Handlers that the batch window's menus and drops add.
+inline const QString form2Paste = QStringLiteral("in Octavane11/7/2013.Form2.ListView1_Paste ");
+inline const QString form2Check = QStringLiteral("in Octavane11/7/2013.Form2.ListView1_Check ");
+inline const QString form2Ticks = QStringLiteral("in Octavane11/7/2013.Form2.ListView2_Ticks ");
 } // namespace locations
 
 } // namespace octavane

@@ -2,6 +2,10 @@
 
 #include "conversion/failure.h"
 
+#include <QApplication>
+#include <QIcon>
+#include <QStyle>
+
 #include <algorithm>
 #include <limits>
 
@@ -19,7 +23,28 @@ void ListModel::addColumn(const QString &header)
     endInsertColumns();
 }
 
-void ListModel::appended() { queuePublish(); }
+void ListModel::appended()
+{
+    dropMarks();
+    queuePublish();
+}
+
+void ListModel::setMarks(QHash<qint64, QString> marks)
+{
+    publish();
+    marks_ = std::move(marks);
+    if (published_ > 0 && columns() > 0)
+        emit dataChanged(index(0, 0), index(int(published_ - 1), 0), {Qt::DecorationRole, Qt::ToolTipRole});
+}
+
+void ListModel::dropMarks()
+{
+    if (marks_.isEmpty())
+        return;
+    marks_.clear();
+    if (published_ > 0 && columns() > 0)
+        emit dataChanged(index(0, 0), index(int(published_ - 1), 0), {Qt::DecorationRole, Qt::ToolTipRole});
+}
 
 void ListModel::queuePublish()
 {
@@ -52,6 +77,7 @@ qint64 ListModel::appendAddressRow(std::string_view text, const char (&hex)[8])
 
 void ListModel::setCell(qint64 row, int column, QStringView text)
 {
+    dropMarks();
     store_.setCell(row, column, text);
     if (row < published_ && column < columns())
         emit dataChanged(index(int(row), column), index(int(row), column), {Qt::DisplayRole});
@@ -81,8 +107,17 @@ void ListModel::setChecked(qint64 first, qint64 last, bool checked)
     noteTicks(first, last);
 }
 
+void ListModel::invertChecked(qint64 first, qint64 last)
+{
+    if (first > last)
+        return;
+    store_.invertChecked(first, last);
+    noteTicks(first, last);
+}
+
 void ListModel::removeRow(qint64 row)
 {
+    marks_.clear();
     publish();
     ++generation_;
     beginRemoveRows({}, int(row), int(row));
@@ -93,6 +128,7 @@ void ListModel::removeRow(qint64 row)
 
 void ListModel::clearRows()
 {
+    marks_.clear();
     ++generation_;
     beginResetModel();
     store_.clear();
@@ -142,6 +178,16 @@ QVariant ListModel::data(const QModelIndex &index, int role) const
     }
     if (role == Qt::CheckStateRole && checkable_ && index.column() == 0)
         return isChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
+    if ((role == Qt::DecorationRole || role == Qt::ToolTipRole) && index.column() == 0 && !marks_.isEmpty()) {
+        const auto mark = marks_.constFind(index.row());
+        if (mark == marks_.cend())
+            return {};
+        if (role == Qt::ToolTipRole)
+            return *mark;
+        if (warning_.isNull())
+            warning_ = QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        return warning_;
+    }
     return {};
 }
 

@@ -7,6 +7,8 @@
 #include "lists/row_store.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
+#include <QIcon>
 #include <QStringList>
 
 namespace octavane {
@@ -35,8 +37,14 @@ public:
     void setCell(qint64 row, int column, QStringView text);
     bool isChecked(qint64 row) const { return store_.checked(row); }
     void setChecked(qint64 row, bool checked);
-    // Ticks or unticks rows first to last with one change signal.
+    // Ticks, unticks or inverts rows first to last with one change signal.
     void setChecked(qint64 first, qint64 last, bool checked);
+    void invertChecked(qint64 first, qint64 last);
+
+    // Marks of rows with a problem: a warning icon and the reason as the tooltip. Any
+    // change of the rows takes them away.
+    void setMarks(QHash<qint64, QString> marks);
+    const QHash<qint64, QString> &marks() const { return marks_; }
     void removeRow(qint64 row);
     void clearRows();
 
@@ -61,6 +69,7 @@ private:
     void appended();
     void queuePublish();
     void noteTicks(qint64 first, qint64 last);
+    void dropMarks();
 
     QStringList headers_;
     RowStore store_;
@@ -70,6 +79,8 @@ private:
     bool publishQueued_ = false;
     bool checkable_ = false;
     quint64 generation_ = 0;
+    QHash<qint64, QString> marks_;
+    mutable QIcon warning_;
 };
 
 } // namespace octavane

@@ -65,7 +65,7 @@ ListView::ListView(QWidget *parent) : QTableView(parent), model_(new ListModel(t
     setWordWrap(false);
     setTabKeyNavigation(false);
     setCornerButtonEnabled(false);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -136,10 +136,27 @@ int ListView::columnOffset(qint64 c) const
 
 ListItem ListView::SelectedItem() const
 {
-    const QModelIndexList rows = selectionModel()->selectedRows();
-    if (rows.isEmpty())
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !selectionModel()->isSelected(current))
         return {};
-    return ListItem(const_cast<ListView *>(this), rows.first().row() + 1);
+    return ListItem(const_cast<ListView *>(this), current.row() + 1);
+}
+
+std::vector<std::pair<qint64, qint64>> ListView::selectedRanges() const
+{
+    std::vector<std::pair<qint64, qint64>> ranges;
+    for (const QItemSelectionRange &range : selectionModel()->selection())
+        ranges.emplace_back(range.top(), range.bottom());
+    std::sort(ranges.begin(), ranges.end());
+    // Ranges of one row may come once per column: merge them.
+    std::vector<std::pair<qint64, qint64>> merged;
+    for (const auto &r : ranges) {
+        if (!merged.empty() && r.first <= merged.back().second + 1)
+            merged.back().second = std::max(merged.back().second, r.second);
+        else
+            merged.push_back(r);
+    }
+    return merged;
 }
 
 void ListView::select(qint64 i)
@@ -169,9 +186,16 @@ void ListView::keyPressEvent(QKeyEvent *event)
     emit keyDown(WindowsKeyCode(event->key()), ShiftState(event->modifiers()));
     if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && model_->checkable()
         && currentIndex().isValid()) {
-        // Space ticks the current row, whichever of its cells has the focus.
+        // Space ticks the current row, whichever of its cells has the focus; on a
+        // selection that holds it, every selected row gets the current row's new tick.
         const qint64 row = currentIndex().row();
-        model_->setChecked(row, !model_->isChecked(row));
+        const bool on = !model_->isChecked(row);
+        if (selectionModel()->isSelected(currentIndex())) {
+            for (const auto &[first, last] : selectedRanges())
+                model_->setChecked(first, last, on);
+        } else {
+            model_->setChecked(row, on);
+        }
         model_->publish();
         event->accept();
         return;

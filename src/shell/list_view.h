@@ -7,6 +7,9 @@
 
 #include <QTableView>
 
+#include <utility>
+#include <vector>
+
 namespace octavane {
 
 class ListView;
@@ -56,9 +59,12 @@ public:
     // Its length in characters, without making the text.
     qint64 CellLength(qint64 i, qint64 c) const;
 
-    // The selected row, or a ListItem that is nothing.
+    // The selected row: the current row (the one with the focus frame) when it is
+    // selected; otherwise a ListItem that is nothing.
     ListItem SelectedItem() const;
     void select(qint64 i);
+    // The selected rows as ranges of row offsets (first, last), in row order.
+    std::vector<std::pair<qint64, qint64>> selectedRanges() const;
 
     // Bounds checks shared with ListItem; each throws Failure when out of range.
     qint64 rowOffset(qint64 i) const;

@@ -1,0 +1,178 @@
+// The batch window's additions for big lists: tick entries on the result list, "Copy
+// as" for its selected rows, pasted and dropped lists, and "Check List", which marks
+// the rows the run would fail on without changing any.
+#include "form2.h"
+
+#include "batch/list_reader.h"
+#include "conversion/mapip.h"
+#include "lists/records.h"
+#include "shell/copy_as.h"
+#include "shell/error_report.h"
+#include "shell/event_pump.h"
+
+#include <QDragEnterEvent>
+#include <QMenu>
+#include <QMimeData>
+
+#include <memory>
+
+namespace octavane {
+namespace {
+
+QStringList LocalFiles(const QMimeData *mime)
+{
+    QStringList paths;
+    if (mime && mime->hasUrls())
+        for (const QUrl &url : mime->urls())
+            if (url.isLocalFile())
+                paths.append(url.toLocalFile());
+    return paths;
+}
+
+// 1,000,000
+QString Grouped(qint64 n)
+{
+    QString digits = QString::number(n);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, u',');
+    return digits;
+}
+
+} // namespace
+
+void Form2::showInputMenu(const QPoint &at)
+{
+    QMenu menu(this);
+    QAction *paste = menu.addAction(QStringLiteral("Paste Addresses"), this, &Form2::PasteAddresses);
+    paste->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
+    paste->setEnabled(!platform_.clipboard->text().isEmpty());
+    menu.addAction(QStringLiteral("Check List"), this, &Form2::CheckList);
+    menu.exec(ListView1->viewport()->mapToGlobal(at));
+}
+
+void Form2::showResultMenu(const QPoint &at)
+{
+    QMenu menu(this);
+    const std::pair<const char *, Ticks> entries[] = {
+        {"Tick All", Ticks::All}, {"Untick All", Ticks::None}, {"Tick Selected", Ticks::Selected},
+        {"Untick Selected", Ticks::Unselected}, {"Invert Ticks", Ticks::Invert}};
+    for (const auto &[caption, ticks] : entries)
+        menu.addAction(QString::fromLatin1(caption), this, [this, ticks = ticks] { SetTicks(ticks); });
+    menu.addSeparator();
+    QStringList originals;
+    for (const auto &[first, last] : ListView2->selectedRanges())
+        for (qint64 r = first; r <= last && r < ListView2->Count(); ++r)
+            originals.append(ListView2->model().cell(r, 0));
+    AddCopyAsMenu(menu, originals, platform_);
+    menu.exec(ListView2->viewport()->mapToGlobal(at));
+}
+
+void Form2::SetTicks(Ticks ticks)
+{
+    Steps s(*platform_.messages, locations::form2Ticks);
+    ListModel &model = ListView2->model();
+    s.run(100, [&] {
+        const qint64 last = model.rows() - 1;
+        switch (ticks) {
+        case Ticks::All: model.setChecked(0, last, true); break;
+        case Ticks::None: model.setChecked(0, last, false); break;
+        case Ticks::Invert: model.invertChecked(0, last); break;
+        case Ticks::Selected:
+        case Ticks::Unselected:
+            for (const auto &[first, end] : ListView2->selectedRanges())
+                model.setChecked(first, std::min(end, last), ticks == Ticks::Selected);
+            break;
+        }
+        model.publish();
+    });
+}
+
+void Form2::PasteAddresses()
+{
+    Steps s(*platform_.messages, locations::form2Paste);
+    QString text;
+    s.run(100, [&] { text = platform_.clipboard->text(); });
+    if (s.test(102, [&] { return text.isEmpty(); }))
+        return;
+    s.run(104, [&] {
+        // A pasted column ends in a line break that makes no row of its own.
+        QByteArray bytes = text.toUtf8();
+        if (bytes.endsWith('\n'))
+            bytes.chop(1);
+        ListModel &rows = ListView1->model();
+        BasicRecordSplitter splitter([&](QByteArrayView row) { rows.appendUtf8Row(row); });
+        splitter.feed(bytes);
+        splitter.finish();
+    });
+}
+
+void Form2::LoadDroppedFiles(const QStringList &paths)
+{
+    Steps s(*platform_.messages, locations::form2Load);
+    s.run(114, [&] { setMousePointer(kPointerHourglass); });
+    for (const QString &path : paths)
+        s.run(paths.size() == 1 ? 120 : 134, [&] { LoadListFromFile(*ListView1, path, *platform_.messages); });
+    s.run(138, [&] { setMousePointer(kPointerDefault); });
+}
+
+void Form2::CheckList()
+{
+    Busy busy(*this);
+    Steps s(*platform_.messages, locations::form2Check);
+    QHash<qint64, QString> marks;
+    qint64 rows = 0;
+    bool whole = false;
+    s.run(100, [&] {
+        // The same functions as the run; the window stays responsive meanwhile, and a
+        // list that changes under the check ends it without marks.
+        const ListModel &model = ListView1->model();
+        const quint64 generation = model.generation();
+        rows = model.rows();
+        EventPump pump(platform_.eventIntervalMs);
+        for (qint64 r = 0; r < rows; ++r) {
+            pump();
+            if (model.generation() != generation || model.rows() < rows)
+                return;
+            std::string_view ascii;
+            char hex[8];
+            if (model.store().asciiText(r, ascii) && AddressHexDigits(ascii, hex))
+                continue;
+            if (const auto problem = ConversionProblem(model.cell(r, 0)))
+                marks.insert(r, *problem);
+        }
+        whole = true;
+    });
+    if (!whole || isUnloading())
+        return;
+    s.run(102, [&] { ListView1->model().setMarks(marks); });
+    s.run(104, [&] {
+        const QString text = rows == 0 ? QStringLiteral("There are no rows to check.")
+                             : marks.isEmpty()
+                                 ? QStringLiteral("All %1 rows can be converted.").arg(Grouped(rows))
+                                 : QStringLiteral("%1 of %2 rows cannot be converted.").arg(Grouped(marks.size()), Grouped(rows));
+        platform_.messages->showMessage(text, kAppTitle, MessageIcon::None);
+    });
+}
+
+void Form2::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!LocalFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Form2::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!LocalFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Form2::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = LocalFiles(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    LoadDroppedFiles(paths);
+}
+
+} // namespace octavane

@@ -1,0 +1,75 @@
+#include "copy_as.h"
+
+#include <QMenu>
+
+namespace octavane {
+
+Nat64Prefix StoredNat64Prefix(const SettingsStore &settings)
+{
+    QString reason;
+    if (const auto stored = settings.value(kNat64PrefixKey))
+        if (const auto prefix = ParseNat64Prefix(*stored, reason))
+            return *prefix;
+    return *ParseNat64Prefix(kWellKnownNat64Prefix, reason);
+}
+
+namespace {
+
+void AskForPrefix(const Platform &platform)
+{
+    const QString current = StoredNat64Prefix(*platform.settings).text();
+    const QString text = platform.messages->inputBox(
+        QStringLiteral("NAT64 prefix (RFC 6052: length 32, 40, 48, 56, 64 or 96): "), kAppTitle, current);
+    if (text.isEmpty())
+        return;
+    QString reason;
+    if (const auto prefix = ParseNat64Prefix(text.trimmed(), reason))
+        platform.settings->setValue(kNat64PrefixKey, prefix->text());
+    else
+        platform.messages->showMessage(QStringLiteral("The NAT64 prefix was not changed: ") + reason, kAppTitle,
+                                       MessageIcon::None);
+}
+
+} // namespace
+
+void AddCopyAsMenu(QMenu &menu, const QStringList &addresses, const Platform &platform)
+{
+    QMenu *copyAs = menu.addMenu(QStringLiteral("Copy as"));
+    copyAs->setToolTipsVisible(true);
+    const Nat64Prefix prefix = StoredNat64Prefix(*platform.settings);
+    QString reason;
+    std::optional<quint32> single;
+    if (addresses.size() == 1)
+        single = ReadStrictIPv4(addresses.first(), reason);
+    for (const Embedding embedding : kEmbeddings) {
+        QString label = EmbeddingName(embedding);
+        if (embedding == Embedding::Nat64 || embedding == Embedding::Ptr6)
+            label += QStringLiteral(" (%1)").arg(prefix.text());
+        QString value;
+        if (single)
+            value = Embed(embedding, *single, prefix);
+        QAction *action = copyAs->addAction(single ? label + u'\t' + value : label);
+        if (addresses.isEmpty() || (addresses.size() == 1 && !single)) {
+            action->setEnabled(false);
+            action->setToolTip(addresses.isEmpty() ? QStringLiteral("No row is selected") : reason);
+            continue;
+        }
+        QObject::connect(action, &QAction::triggered, copyAs, [addresses, embedding, prefix, platform] {
+            QString text;
+            for (const QString &address : addresses) {
+                QString unused;
+                if (const auto v4 = ReadStrictIPv4(address, unused))
+                    text += Embed(embedding, *v4, prefix);
+                if (addresses.size() > 1)
+                    text += QStringLiteral("\r\n");
+            }
+            platform.clipboard->clear();
+            platform.clipboard->setText(text);
+        });
+    }
+    copyAs->addSeparator();
+    QObject::connect(copyAs->addAction(QStringLiteral("NAT64 prefix\u2026")), &QAction::triggered, copyAs,
+                     [platform] { AskForPrefix(platform); });
+}
+
+} // namespace octavane
