@@ -89,6 +89,21 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     bench::PrintSeconds("tick_s", timer);
 
+    // The result list's menu entries and Check List, each on every row.
+    for (const auto &[stage, ticks] : {std::pair{"untick_all_s", Form2::Ticks::None},
+                                       std::pair{"invert_ticks_s", Form2::Ticks::Invert},
+                                       std::pair{"tick_all_s", Form2::Ticks::All}}) {
+        timer.restart();
+        form->SetTicks(ticks);
+        QCoreApplication::processEvents();
+        bench::PrintSeconds(stage, timer);
+    }
+    timer.restart();
+    form->CheckList();
+    bench::PrintSeconds("check_list_s", timer);
+    const bool checked = messages.shown.size() == 2 && messages.shown[1].text.startsWith(QStringLiteral("All "));
+    messages.shown.removeLast();
+
     files.saveAnswers = {dir.filePath("results.txt")};
     timer.restart();
     form->PushButton3->click();
@@ -108,7 +123,7 @@ int main(int argc, char **argv)
     std::printf("cleared_rss_mib %lld\n", bench::CurrentRssMiB());
 
     const bool matches = boundStatus == 0 && sameFiles(dir.filePath("bound.txt"), dir.filePath("results.txt"));
-    const bool clean = messages.shown.size() == 1 && messages.shown[0].text == QStringLiteral("Done.");
+    const bool clean = checked && messages.shown.size() == 1 && messages.shown[0].text == QStringLiteral("Done.");
     std::fprintf(stderr, "rows %lld of %lld, saved %lld bytes, messages %lld%s, %s the reference\n",
                  static_cast<long long>(count), static_cast<long long>(inputCount),
                  static_cast<long long>(QFile(dir.filePath("results.txt")).size()),

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
+#include <QShortcut>
 
 namespace octavane {
 namespace {
@@ -56,6 +57,9 @@ void QtMessageService::showMessage(const QString &text, const QString &title, Me
     QPushButton *ok = box.addButton(QMessageBox::Ok);
     if (icon == MessageIcon::None)
         ok->setIcon(QIcon());
+    // Ctrl+C copies the message, as message boxes do on the program's original platform.
+    auto *copy = new QShortcut(QKeySequence::Copy, &box);
+    QObject::connect(copy, &QShortcut::activated, &box, [&box] { QGuiApplication::clipboard()->setText(box.text()); });
     box.exec();
 }
 

@@ -1,0 +1,195 @@
+// The batch window's tools for big lists: the tick entries, Check List's reasons,
+// pasted and dropped lists, and "Copy as" for selected rows.
+#include "batch/form2.h"
+#include "shell/copy_as.h"
+#include "tests/support/test_platform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace octavane;
+using namespace octavane::testing;
+
+Q_DECLARE_METATYPE(octavane::Form2::Ticks)
+
+namespace {
+
+struct Window : TestPlatform {
+    QWidget main;
+    Form2 form{platform, &main};
+    Window() { form.Form_Load(); }
+    QString ticks() const
+    {
+        QString t;
+        for (qint64 r = 1; r <= form.ListView2->Count(); ++r)
+            t += form.ListView2->Item(r).Checked() ? u'x' : u'.';
+        return t;
+    }
+    void results(const QString &ticks)
+    {
+        for (int i = 0; i < ticks.size(); ++i)
+            form.ListView1->Add(QStringLiteral("10.0.0.%1").arg(i));
+        form.PushButton2->click();
+        for (int i = 0; i < ticks.size(); ++i)
+            form.ListView2->Item(i + 1).setChecked(ticks[i] == u'x');
+        form.ListView2->model().publish();
+    }
+    void selectRows(ListView *list, std::initializer_list<int> rows)
+    {
+        list->clearSelection();
+        for (const int r : rows)
+            list->selectionModel()->select(list->model().index(r - 1, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+};
+
+} // namespace
+
+class TestBigLists : public QObject {
+    Q_OBJECT
+private slots:
+    void tickActions_data();
+    void tickActions();
+    void checkListReasons_data();
+    void checkListReasons();
+    void pasteAndDrop();
+    void copyAsSelectedRows();
+};
+
+void TestBigLists::tickActions_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("action"); // a menu entry, or "Space" on current row 2
+    QTest::addColumn<QString>("after");
+    // Rows 2 and 4 are selected in each case.
+    QTest::newRow("tick all") << "x...." << "Tick All" << "xxxxx";
+    QTest::newRow("untick all") << "xx.xx" << "Untick All" << ".....";
+    QTest::newRow("tick selected") << "....." << "Tick Selected" << ".x.x.";
+    QTest::newRow("untick selected") << "xxxxx" << "Untick Selected" << "x.x.x";
+    QTest::newRow("invert") << "xx..." << "Invert Ticks" << "..xxx";
+    QTest::newRow("space on a selection follows the current row") << ".x..." << "Space" << ".....";
+    QTest::newRow("space ticks the selection") << "...x." << "Space" << ".x.x.";
+}
+
+void TestBigLists::tickActions()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, action);
+    QFETCH(QString, after);
+    Window w;
+    w.results(before);
+    ListView *list = w.form.ListView2;
+    list->setCurrentIndex(list->model().index(1, 2));
+    w.selectRows(list, {2, 4});
+    QSignalSpy changed(&list->model(), &QAbstractItemModel::dataChanged);
+    if (action == "Space") {
+        QTest::keyClick(list, Qt::Key_Space);
+    } else {
+        const std::map<QString, Form2::Ticks> entries{{"Tick All", Form2::Ticks::All}, {"Untick All", Form2::Ticks::None},
+            {"Tick Selected", Form2::Ticks::Selected}, {"Untick Selected", Form2::Ticks::Unselected},
+            {"Invert Ticks", Form2::Ticks::Invert}};
+        w.form.SetTicks(entries.at(action));
+    }
+    QCOMPARE(w.ticks(), after);
+    QVERIFY(changed.size() <= 2); // one ranged signal (two for two separate selected rows)
+    QVERIFY(w.messages.shown.size() == 1); // only "Done." of the run
+}
+
+void TestBigLists::checkListReasons_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("reasons"); // one per row, empty when it converts
+    QTest::addColumn<QString>("message");
+    QTest::newRow("bad rows") << QStringList{"300.1.1.1", "1.2.3.4", "abc.1.1.1", "1..2.3", "-1.0.0.0", " 1.2.3.4", ""}
+        << QStringList{"300 is more than 255", "", "not a number: 'abc'", "a number is missing", "-1 is less than 0", "", ""}
+        << "4 of 7 rows cannot be converted.";
+    QTest::newRow("all good") << QStringList{"1.2.3.4", "1.2.3", "010.1.1.1"} << QStringList{"", "", ""}
+        << "All 3 rows can be converted.";
+}
+
+void TestBigLists::checkListReasons()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, reasons);
+    QFETCH(QString, message);
+    Window w;
+    for (const QString &row : rows)
+        w.form.ListView1->Add(row);
+    w.form.CheckList();
+    QCOMPARE(w.messages.texts(), QStringList{message});
+    const ListModel &model = w.form.ListView1->model();
+    for (int r = 0; r < rows.size(); ++r) {
+        QCOMPARE(model.index(r, 0).data(Qt::ToolTipRole).toString(), reasons[r]);
+        QCOMPARE(model.index(r, 0).data(Qt::DecorationRole).isNull(), reasons[r].isEmpty());
+    }
+    QCOMPARE(RowTexts(*w.form.ListView1), rows); // nothing changed
+    // The run agrees: two reports for each marked row.
+    w.messages.shown.clear();
+    w.form.PushButton2->click();
+    QCOMPARE(w.messages.shown.size(), 2 * (rows.size() - reasons.count("")) + 1);
+    w.form.ListView1->Add(u"1.1.1.1");
+    QVERIFY(model.index(0, 0).data(Qt::ToolTipRole).isNull()); // marks go when the list changes
+}
+
+void TestBigLists::pasteAndDrop()
+{
+    Window w;
+    QGuiApplication::clipboard()->setText("1.1.1.1\r\n2.2.2.2\n\n3.3.3.3\n");
+    w.form.PasteAddresses();
+    QGuiApplication::clipboard()->setText("4.4.4.4\r\n");
+    w.form.PasteAddresses();
+    QGuiApplication::clipboard()->clear();
+    w.form.PasteAddresses();
+    QCOMPARE(RowTexts(*w.form.ListView1), (QStringList{"1.1.1.1", "2.2.2.2", "", "3.3.3.3", "4.4.4.4"}));
+    const QString a = w.write("a.txt", "5.5.5.5\r\n"), b = w.write("b.txt", "6.6.6.6");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(w.dir.filePath("missing.txt")), QUrl::fromLocalFile(b)});
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w.form, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w.form, &drop);
+    QCOMPARE(RowTexts(*w.form.ListView1).mid(5), (QStringList{"5.5.5.5", "6.6.6.6"}));
+    QCOMPARE(w.messages.texts(), QStringList{"File not found"});
+    QCOMPARE(w.form.MousePointer(), int(kPointerDefault));
+}
+
+void TestBigLists::copyAsSelectedRows()
+{
+    Window w;
+    for (const char *row : {"192.0.2.33", "bad", "10.0.0.1"})
+        w.form.ListView1->Add(QString::fromLatin1(row));
+    w.form.PushButton2->click();
+    QMenu menu;
+    AddCopyAsMenu(menu, {"192.0.2.33", "bad", "10.0.0.1"}, w.platform);
+    QMenu *copyAs = menu.actions().first()->menu();
+    QAction *mapped = copyAs->actions().first();
+    QCOMPARE(mapped->text(), QStringLiteral("IPv4-mapped"));
+    mapped->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("::ffff:192.0.2.33\r\n\r\n::ffff:10.0.0.1\r\n"));
+    // One address: values in the entries; a bad one disables them with the reason.
+    QMenu single, bad;
+    AddCopyAsMenu(single, {"192.0.2.33"}, w.platform);
+    QCOMPARE(single.actions().first()->menu()->actions()[3]->text(),
+             QStringLiteral("NAT64 (64:ff9b::/96)\t64:ff9b::192.0.2.33"));
+    AddCopyAsMenu(bad, {"300.1.1.1"}, w.platform);
+    QAction *disabled = bad.actions().first()->menu()->actions().first();
+    QVERIFY(!disabled->isEnabled());
+    QCOMPARE(disabled->toolTip(), QStringLiteral("300 is more than 255"));
+    // "NAT64 prefix…" keeps a valid prefix and refuses another.
+    w.messages.inputAnswers = {"2001:db8::/32", "2001:db8::/33"};
+    single.actions().first()->menu()->actions().last()->trigger();
+    QCOMPARE(StoredNat64Prefix(w.settings).text(), QStringLiteral("2001:db8::/32"));
+    single.actions().first()->menu()->actions().last()->trigger();
+    QCOMPARE(StoredNat64Prefix(w.settings).text(), QStringLiteral("2001:db8::/32"));
+    QCOMPARE(w.messages.texts().last(),
+             QStringLiteral("The NAT64 prefix was not changed: the prefix length must be 32, 40, 48, 56, 64 or 96"));
+}
+
+QTEST_MAIN(TestBigLists)
+#include "test_big_lists.moc"
