@@ -1,4 +1,6 @@
-// Any text through the number reading, the octet checks and the four forms.
+// Any text through the number reading, the octet checks, the four forms and the
+// other embeddings.
+#include "conversion/embeddings.h"
 #include "conversion/failure.h"
 #include "conversion/mapip.h"
 #include "conversion/numbers.h"
@@ -42,6 +44,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     if (DotNotationShorthand(text) != kShortPrefix + text)
         std::abort();
+    // The one-pass reading of common addresses agrees with the general one, and Check
+    // List's words agree with whether the forms fail.
+    const QByteArray utf8 = text.toUtf8();
+    char hex[8];
+    if (AddressHexDigits(std::string_view(utf8.constData(), std::size_t(utf8.size())), hex)
+        && (fullFailed || full.right(9) != QString::fromLatin1(hex, 4) + u':' + QString::fromLatin1(hex + 4, 4)))
+        std::abort();
+    if (ConversionProblem(text).has_value() != fullFailed)
+        std::abort();
+    // The strict reader and the prefix parser never crash, and what they accept is written back alike.
+    QString reason;
+    if (const auto v4 = ReadStrictIPv4(text, reason); v4 && Embed(Embedding::Ptr4, *v4, {}).isEmpty())
+        std::abort();
+    if (const auto prefix = ParseNat64Prefix(text, reason)) {
+        const auto again = ParseNat64Prefix(prefix->text(), reason);
+        if (!again || again->bytes != prefix->bytes || again->length != prefix->length)
+            std::abort();
+    }
     // The octet checks on the text cut in four.
     const QStringList parts = text.split(QChar(0x1F));
     if (parts.size() >= 4) {
