@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 using namespace octavane;
 
@@ -62,6 +63,9 @@ int main(int argc, char **argv)
     timer.start();
     const int boundStatus = QProcess::execute(bound, {list, dir.filePath("bound.txt")});
     bench::PrintSeconds("bound_s", timer);
+    // The reference's file goes to the disk now, not during the window's save, which
+    // syncs its own file before it replaces the old one.
+    ::sync();
 
     testing::TestPlatform test; // scripted boxes and dialogs: every box is confirmed at once
     auto &messages = test.messages;
@@ -105,6 +109,7 @@ int main(int argc, char **argv)
     messages.shown.removeLast();
 
     files.saveAnswers = {dir.filePath("results.txt")};
+    ::sync();
     timer.restart();
     form->PushButton3->click();
     bench::PrintSeconds("save_s", timer);
