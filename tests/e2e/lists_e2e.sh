@@ -3,36 +3,10 @@
 # big-list tools: Tick All before "Copy Results To Clipboard", Paste Addresses and
 # Check List on a list with bad rows. The clipboard is read with xclip.
 #   lists_e2e.sh PATH/TO/octavane
-set -euo pipefail
 app=$1
-work=$(mktemp -d)
-export HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-cleanup() {
-  for pid in "${app_pid:-}" "${xvfb_pid:-}"; do [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log"; exit 1; }
-
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -noreset -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 20 display <&"$fd" || fail "Xvfb did not start"
-export DISPLAY=:$display
-
+source "$(dirname "$0")/x_session.sh"
+start_x 1280x800
 clip() { xclip -o -selection clipboard 2>/dev/null | tr -d '\r'; }
-# A new window titled Octavane besides the ones given.
-new_window() {
-  local w
-  for _ in $(seq 50); do
-    w=$(xdotool search --onlyvisible --name '^Octavane$' | grep -v -x -F -e "$1" -e "${2:-none}" | head -n 1 || true)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 click() { xdotool mousemove --window "$1" --sync "$2" "$3" click "${4:-1}"; sleep 0.3; }
 menu() { sleep 0.4; xdotool key --delay 80 "$@"; sleep 0.3; }
 # Copies the open message box's text (Ctrl+C), then confirms it.
@@ -47,9 +21,7 @@ message_text() {
   sleep 0.3
 }
 
-"$app" >"$work/app.log" 2>&1 &
-app_pid=$!
-main=$(xdotool search --sync --onlyvisible --name '^Octavane$' | head -n 1) || fail "no main window"
+start_app "$app"
 xdotool windowfocus --sync "$main"
 sleep 0.3
 

@@ -2,29 +2,11 @@
 # End to end: the real program under Xvfb. Types an address, converts it, copies the
 # results and compares the clipboard byte for byte.
 #   main_window_e2e.sh PATH/TO/octavane
-set -euo pipefail
 app=$1
-work=$(mktemp -d)
-export HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-cleanup() {
-  [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log"; exit 1; }
-
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -noreset -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 20 display <&"$fd" || fail "Xvfb did not start"
-export DISPLAY=:$display
-
-"$app" >"$work/app.log" 2>&1 &
-app_pid=$!
-win=$(xdotool search --sync --onlyvisible --name '^Octavane$' | head -n 1) || fail "no main window"
+source "$(dirname "$0")/x_session.sh"
+start_x 1280x800
+start_app "$app"
+win=$main
 xdotool windowfocus --sync "$win"
 sleep 0.3
 
@@ -39,13 +21,7 @@ sleep 0.3
 # "Copy Results To Clipboard", then confirm its message with Enter.
 eval "$(xdotool getwindowgeometry --shell "$win")"
 xdotool mousemove --sync $((X + 267)) $((Y + 436)) click 1
-box=""
-for _ in $(seq 50); do
-  box=$(xdotool search --onlyvisible --name '^Octavane$' | grep -v "^$win\$" | head -n 1 || true)
-  [ -n "$box" ] && break
-  sleep 0.1
-done
-[ -n "$box" ] || fail "no confirmation message"
+box=$(new_window "$win") || fail "no confirmation message"
 clip=$(xclip -o -selection clipboard | od -An -c | tr -s ' ')
 xdotool windowfocus --sync "$box" key Return
 

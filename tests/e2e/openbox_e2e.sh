@@ -2,28 +2,11 @@
 # End to end under a window manager (openbox on Xvfb, 1280x1024): both windows are
 # centred with their frame, and Enter on the focused "Start Converting" converts.
 #   openbox_e2e.sh PATH/TO/octavane
-set -euo pipefail
 app=$1
-work=$(mktemp -d)
-export HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-cleanup() {
-  for pid in "${app_pid:-}" "${wm_pid:-}" "${xvfb_pid:-}"; do
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log"; exit 1; }
-
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -noreset -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 20 display <&"$fd" || fail "Xvfb did not start"
-export DISPLAY=:$display
+source "$(dirname "$0")/x_session.sh"
+start_x 1280x1024
 openbox >"$work/openbox.log" 2>&1 &
-wm_pid=$!
+pids+=($!)
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 sleep 0.5
 
@@ -50,9 +33,8 @@ check_centred() { # window-id name
   echo "$2: frame ${w}x${h} at ($x,$y)"
 }
 
-"$app" >"$work/app.log" 2>&1 &
-app_pid=$!
-win=$(xdotool search --sync --onlyvisible --name '^Octavane$' | head -n 1) || fail "no main window"
+start_app "$app"
+win=$main
 sleep 1
 check_centred "$win" "main window"
 
@@ -67,12 +49,7 @@ sleep 0.3
 
 # "Copy Results To Clipboard" proves the conversion that Enter started.
 xdotool mousemove --window "$win" --sync 267 436 click 1
-for _ in $(seq 50); do
-  box=$(xdotool search --onlyvisible --name '^Octavane$' | grep -v "^$win\$" | head -n 1 || true)
-  [ -n "$box" ] && break
-  sleep 0.1
-done
-[ -n "${box:-}" ] || fail "no confirmation message"
+box=$(new_window "$win") || fail "no confirmation message"
 xclip -o -selection clipboard | grep -q '^IPv6 Shorthand Address: ::0102:03C8' || fail "Enter did not convert"
 xdotool windowactivate --sync "$box" 2>/dev/null || true
 xdotool key Return
@@ -80,13 +57,7 @@ sleep 0.3
 
 # The batch window, centred too.
 xdotool mousemove --window "$win" --sync 267 88 click 1
-batch=""
-for _ in $(seq 50); do
-  batch=$(xdotool search --onlyvisible --name '^Octavane$' | grep -v "^$win\$" | head -n 1 || true)
-  [ -n "$batch" ] && break
-  sleep 0.1
-done
-[ -n "$batch" ] || fail "no batch window"
+batch=$(new_window "$win") || fail "no batch window"
 sleep 1
 check_centred "$batch" "batch window"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended"

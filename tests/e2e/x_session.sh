@@ -1,0 +1,43 @@
+# Sourced by the end-to-end scripts: a private home, a fresh Xvfb, and helpers.
+#   start_x WIDTHxHEIGHT      starts Xvfb and exports DISPLAY
+#   start_app PROGRAM         starts the program; its main window id in $main
+#   new_window ID...          a visible window titled Octavane other than those given
+#   fail MESSAGE              prints the message and the program's output, exits 1
+set -euo pipefail
+work=$(mktemp -d)
+export HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [ -f "$work/app.log" ] && sed 's/^/  app: /' "$work/app.log"; exit 1; }
+
+start_x() {
+  exec {fd}<> <(:)
+  Xvfb -displayfd "$fd" -noreset -screen 0 "$1x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  pids+=($!)
+  read -r -t 20 display <&"$fd" || fail "Xvfb did not start"
+  export DISPLAY=:$display
+}
+
+start_app() {
+  "$1" >"$work/app.log" 2>&1 &
+  app_pid=$!
+  pids+=("$app_pid")
+  main=$(xdotool search --sync --onlyvisible --name '^Octavane$' | head -n 1) || fail "no main window"
+}
+
+new_window() {
+  local w args=()
+  for id in "$@"; do args+=(-e "$id"); done
+  for _ in $(seq 50); do
+    w=$(xdotool search --onlyvisible --name '^Octavane$' | grep -v -x -F "${args[@]}" | head -n 1 || true)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
