@@ -59,11 +59,17 @@ void Form2::showResultMenu(const QPoint &at)
     for (const auto &[caption, ticks] : entries)
         menu.addAction(QString::fromLatin1(caption), this, [this, ticks = ticks] { SetTicks(ticks); });
     menu.addSeparator();
-    QStringList originals;
-    for (const auto &[first, last] : ListView2->selectedRanges())
-        for (qint64 r = first; r <= last && r < ListView2->Count(); ++r)
-            originals.append(ListView2->model().cell(r, 0));
-    AddCopyAsMenu(menu, originals, platform_);
+    const auto ranges = ListView2->selectedRanges();
+    qsizetype count = 0;
+    for (const auto &[first, last] : ranges)
+        count += qsizetype(last - first + 1);
+    AddCopyAsMenu(menu, count, [this, ranges] {
+        QStringList originals;
+        for (const auto &[first, last] : ranges)
+            for (qint64 r = first; r <= last && r < ListView2->Count(); ++r)
+                originals.append(ListView2->model().cell(r, 0));
+        return originals;
+    }, platform_);
     menu.exec(ListView2->viewport()->mapToGlobal(at));
 }
 

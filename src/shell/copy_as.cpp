@@ -34,13 +34,18 @@ void AskForPrefix(const Platform &platform)
 
 void AddCopyAsMenu(QMenu &menu, const QStringList &addresses, const Platform &platform)
 {
+    AddCopyAsMenu(menu, addresses.size(), [addresses] { return addresses; }, platform);
+}
+
+void AddCopyAsMenu(QMenu &menu, qsizetype count, std::function<QStringList()> addresses, const Platform &platform)
+{
     QMenu *copyAs = menu.addMenu(QStringLiteral("Copy as"));
     copyAs->setToolTipsVisible(true);
     const Nat64Prefix prefix = StoredNat64Prefix(*platform.settings);
     QString reason;
     std::optional<quint32> single;
-    if (addresses.size() == 1)
-        single = ReadStrictIPv4(addresses.first(), reason);
+    if (count == 1)
+        single = ReadStrictIPv4(addresses().value(0), reason);
     for (const Embedding embedding : kEmbeddings) {
         QString label = EmbeddingName(embedding);
         if (embedding == Embedding::Nat64 || embedding == Embedding::Ptr6)
@@ -49,18 +54,19 @@ void AddCopyAsMenu(QMenu &menu, const QStringList &addresses, const Platform &pl
         if (single)
             value = Embed(embedding, *single, prefix);
         QAction *action = copyAs->addAction(single ? label + u'\t' + value : label);
-        if (addresses.isEmpty() || (addresses.size() == 1 && !single)) {
+        if (count == 0 || (count == 1 && !single)) {
             action->setEnabled(false);
-            action->setToolTip(addresses.isEmpty() ? QStringLiteral("No row is selected") : reason);
+            action->setToolTip(count == 0 ? QStringLiteral("No row is selected") : reason);
             continue;
         }
         QObject::connect(action, &QAction::triggered, copyAs, [addresses, embedding, prefix, platform] {
+            const QStringList all = addresses();
             QString text;
-            for (const QString &address : addresses) {
+            for (const QString &address : all) {
                 QString unused;
                 if (const auto v4 = ReadStrictIPv4(address, unused))
                     text += Embed(embedding, *v4, prefix);
-                if (addresses.size() > 1)
+                if (all.size() > 1)
                     text += QStringLiteral("\r\n");
             }
             platform.clipboard->clear();

@@ -20,5 +20,8 @@ Nat64Prefix StoredNat64Prefix(const SettingsStore &settings);
 // tooltip. With several, each entry copies the embeddings of all, one per line (an
 // empty line for a text that is no address).
 void AddCopyAsMenu(QMenu &menu, const QStringList &addresses, const Platform &platform);
+// The same for `count` addresses that are only read when an entry is chosen (a
+// selection of a million rows costs nothing until then).
+void AddCopyAsMenu(QMenu &menu, qsizetype count, std::function<QStringList()> addresses, const Platform &platform);
 
 } // namespace octavane
