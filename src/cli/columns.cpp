@@ -53,6 +53,15 @@ void RowInput::set(std::string_view utf8Text)
     haveStrict_ = false;
 }
 
+const QString &RowInput::qtext()
+{
+    if (!haveQText_) {
+        qtext_ = DecodeUtf8(QByteArrayView(text_.data(), qsizetype(text_.size())));
+        haveQText_ = true;
+    }
+    return qtext_;
+}
+
 bool RowInput::compute(int column, std::string &out, std::string &reason)
 {
     switch (column) {
@@ -71,12 +80,8 @@ bool RowInput::compute(int column, std::string &out, std::string &reason)
             out.append(column == kFullForm ? kFull : kShort).append(hex_, 4).append(1, ':').append(hex_ + 4, 4);
             return true;
         }
-        if (!haveQText_) {
-            qtext_ = DecodeUtf8(QByteArrayView(text_.data(), qsizetype(text_.size())));
-            haveQText_ = true;
-        }
         try {
-            out.append((column == kFullForm ? IPv6Full(qtext_) : IPv6Shorthand(qtext_)).toStdString());
+            out.append((column == kFullForm ? IPv6Full(qtext()) : IPv6Shorthand(qtext())).toStdString());
             return true;
         } catch (const Failure &failure) {
             reason = failure.description().toStdString();
@@ -91,7 +96,7 @@ bool RowInput::compute(int column, std::string &out, std::string &reason)
         return false;
     }
     if (!haveStrict_) {
-        strict_ = ReadStrictIPv4(DecodeUtf8(QByteArrayView(text_.data(), qsizetype(text_.size()))), strictReason_);
+        strict_ = ReadStrictIPv4(qtext(), strictReason_);
         haveStrict_ = true;
     }
     if (!strict_) {

@@ -31,6 +31,7 @@ public:
     bool compute(int column, std::string &out, std::string &reason);
 
 private:
+    const QString &qtext(); // the text decoded once, for the general reading and the strict one
     std::string text_;
     bool fast_ = false;      // the common form: four numbers of one to three digits
     char hex_[8] = {};

@@ -205,10 +205,12 @@ void RowStore::appendUtf8(qint64 row, int column, std::string &out) const
     }
     const qint64 begin = start(row, column);
     const qint64 end = ends_[endIndex(row, column)];
-    if (f & kWide)
-        out.append(QStringView(reinterpret_cast<const char16_t *>(at) + begin, end - begin).toUtf8().toStdString());
-    else
+    if (f & kWide) {
+        const QByteArray utf8 = QStringView(reinterpret_cast<const char16_t *>(at) + begin, end - begin).toUtf8();
+        out.append(utf8.constData(), std::size_t(utf8.size()));
+    } else {
         out.append(at + begin, std::size_t(end - begin));
+    }
 }
 
 bool RowStore::asciiText(qint64 row, std::string_view &text) const
@@ -260,13 +262,13 @@ void RowStore::rewrite(qint64 row, int column, QStringView text)
     const qint64 unit = wide ? 2 : 1;
     const qint64 oldBytes = storedBytes(row);
     const qint64 newBytes = (total + delta) * unit;
-    const char *old = at_[std::size_t(row)];
+    char *old = at_[std::size_t(row)];
     Chunk &last = chunks_.back();
     const bool atTip = old + oldBytes == last.data.get() + last.used;
     const bool sameLayout = wide == bool(f & kWide);
     if (sameLayout && atTip && oldEnd == total && last.size - last.used >= newBytes - oldBytes) {
         // The common case: the last cell of the newest row grows in place.
-        char *at = const_cast<char *>(old);
+        char *at = old;
         last.used += newBytes - oldBytes;
         if (wide)
             std::memcpy(at + begin * 2, text.utf16(), std::size_t(text.size()) * 2);
