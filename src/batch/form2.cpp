@@ -1,6 +1,7 @@
 // The batch window's controls, placed in twips (1440 to the inch), and its lifetime.
 #include "form2.h"
 
+#include <QHeaderView>
 #include <QCloseEvent>
 
 namespace octavane {
@@ -92,6 +93,7 @@ void Form2::connectHandlers()
     }
     for (ListView *l : {ListView1, ListView2}) {
         connect(l, &ListView::pointerMoved, this, &Form::pointerOverBackground);
+        trackAsBackground(l->horizontalHeader()->viewport());
         connect(l, &ListView::keyDown, this, [this, l](int keyCode, int shift) { ListView_KeyDown(*l, keyCode, shift); });
         l->setContextMenuPolicy(Qt::CustomContextMenu);
     }

@@ -42,7 +42,11 @@ void Form2::ListView_KeyDown(ListView &list, int keyCode, int shift)
     if (keyCode != kDeleteKey)
         return;
     // The Delete key ignores every failure, above all "no row selected".
-    Quietly([&] { list.Remove(list.SelectedItem().Index()); });
+    // The row that takes the focus frame is selected, so a second Delete removes it too.
+    Quietly([&] {
+        list.Remove(list.SelectedItem().Index());
+        list.selectCurrentRow();
+    });
 }
 
 // "Add One IPv4"
@@ -156,7 +160,7 @@ void Form2::PushButton9_Click()
 void Form2::PushButton10_Click()
 {
     Steps s(*platform_.messages, locations::form2Help);
-    s.run(100, [&] { platform_.web->open(HelpPage(platform_.appDir)); });
+    s.run(100, [&] { OpenHelpPage(platform_); });
 }
 
 // "Load Sample/Example IPs"

@@ -153,6 +153,8 @@ void Form2::CheckList()
     s.run(102, [&] { ListView1->model().setMarks(marks); });
     s.run(104, [&] {
         const QString text = rows == 0 ? QStringLiteral("There are no rows to check.")
+                             : rows == 1 ? (marks.isEmpty() ? QStringLiteral("The row can be converted.")
+                                                            : QStringLiteral("The row cannot be converted."))
                              : marks.isEmpty()
                                  ? QStringLiteral("All %1 rows can be converted.").arg(Grouped(rows))
                                  : QStringLiteral("%1 of %2 rows cannot be converted.").arg(Grouped(marks.size()), Grouped(rows));

@@ -98,6 +98,7 @@ void Form1::buildControls()
         sep->setAlignment(Qt::AlignCenter);
         sep->setEnabled(false);
         sep->setFocusPolicy(Qt::NoFocus);
+        sep->unsetCursor(); // the window's pointer, not a text cursor: nothing is typed here
         sep->setFont(DesignFont(QStringLiteral("Times New Roman"), 11.25));
         QPalette p = sep->palette();
         p.setColor(QPalette::Disabled, QPalette::Base, Qt::white);

@@ -87,7 +87,7 @@ void Form1::PushButton3_Click()
 void Form1::PushButton4_Click()
 {
     Steps s(*platform_.messages, locations::form1Help);
-    s.run(100, [&] { platform_.web->open(HelpPage(platform_.appDir)); });
+    s.run(100, [&] { OpenHelpPage(platform_); });
 }
 
 // "Load Sample/Example IP"

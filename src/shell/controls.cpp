@@ -2,6 +2,7 @@
 
 #include "shell/list_view.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
@@ -153,6 +154,16 @@ QUrl HelpPage(const QString &appDir)
     const QString beside = appDir + QStringLiteral("/help/index.html");
     const QString path = QFileInfo::exists(beside) ? beside : installed;
     return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+}
+
+void OpenHelpPage(const Platform &platform)
+{
+    const QUrl page = HelpPage(platform.appDir);
+    if (!platform.web->open(page))
+        platform.messages->showMessage(
+            QStringLiteral("No program to open web pages was found. The help page is:\n%1")
+                .arg(QDir::toNativeSeparators(page.toLocalFile())),
+            kAppTitle, MessageIcon::None);
 }
 
 } // namespace octavane

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "shell/platform.h"
+
 namespace octavane {
 
 class Label : public QLabel {
@@ -63,5 +65,7 @@ QFont DesignFont(const QString &family, double points, bool bold = true);
 
 // The help page that ships with the program, found from the program's folder.
 QUrl HelpPage(const QString &appDir);
+// Opens the help page; without a program to open web pages, says where the page is.
+void OpenHelpPage(const Platform &platform);
 
 } // namespace octavane

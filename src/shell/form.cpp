@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
@@ -117,6 +118,7 @@ void SetBackColor(QWidget *widget, const QColor &color)
 {
     QPalette p = widget->palette();
     p.setColor(QPalette::Window, color);
+    p.setColor(widget->backgroundRole(), color); // buttons and check boxes fill with their own role
     widget->setPalette(p);
     widget->setAutoFillBackground(true);
 }
@@ -175,7 +177,25 @@ void LoadHandCursor(Form &form, const QString &appDir)
     const QImage image = reader.read();
     if (image.isNull())
         throw Failure(failures::invalidPicture);
-    form.setMouseIcon(QCursor(QPixmap::fromImage(image)));
+    QFile file(path);
+    const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(22) : QByteArray();
+    const QPoint hotspot = CursorHotspot(header).value_or(QPoint(-1, -1));
+    form.setMouseIcon(QCursor(QPixmap::fromImage(image), hotspot.x(), hotspot.y()));
+}
+
+std::optional<QPoint> CursorHotspot(const QByteArray &header)
+{
+    // ICONDIR (reserved 0, type 2 for a cursor, count), then the first entry, whose
+    // fields 4 and 6 hold the hotspot's x and y in a cursor file.
+    const auto word = [&](int at) { return int(quint8(header[at])) | int(quint8(header[at + 1])) << 8; };
+    if (header.size() < 22 || word(0) != 0 || word(2) != 2 || word(4) < 1)
+        return std::nullopt;
+    const int width = quint8(header[6]) ? quint8(header[6]) : 256;
+    const int height = quint8(header[7]) ? quint8(header[7]) : 256;
+    const QPoint hotspot(word(10), word(12));
+    if (hotspot.x() >= width || hotspot.y() >= height)
+        return std::nullopt;
+    return hotspot;
 }
 
 int DrawPercentFromTimeOfDay()

@@ -73,6 +73,9 @@ void CenterForm(QWidget &window);
 // The existence test (a failure here is the caller's) and the loading of the hand pointer.
 bool HandCursorExists(const QString &appDir);
 void LoadHandCursor(Form &form, const QString &appDir);
+// The hotspot a cursor file's header names, or nothing when it is no cursor file or the
+// spot lies outside the picture (Qt then takes the centre).
+std::optional<QPoint> CursorHotspot(const QByteArray &header);
 
 inline const QUrl kHomePage = QUrl(QStringLiteral("https://www.kestrelby.example/octavane/"));
 int DrawPercentFromTimeOfDay();

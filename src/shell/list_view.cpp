@@ -113,6 +113,13 @@ ListItem ListView::Item(qint64 i) const
 
 void ListView::Remove(qint64 i) { model_->removeRow(rowOffset(i)); }
 
+void ListView::selectCurrentRow()
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid())
+        selectionModel()->select(current, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
 void ListView::Clear() { model_->clearRows(); }
 
 QString ListView::Cell(qint64 i, qint64 c) const
@@ -211,6 +218,10 @@ QModelIndex ListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
                                                                 : QAbstractSlider::SliderSingleStepAdd);
         return currentIndex();
     }
+    // Home and End go to the first and last row, with or without Ctrl, as in a report
+    // list; the table view's own Home and End stay in the current row.
+    if (action == MoveHome || action == MoveEnd)
+        modifiers |= Qt::ControlModifier;
     const QModelIndex next = QTableView::moveCursor(action, modifiers);
     return next.isValid() ? next.sibling(next.row(), 0) : next;
 }

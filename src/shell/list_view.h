@@ -63,6 +63,8 @@ public:
     // selected; otherwise a ListItem that is nothing.
     ListItem SelectedItem() const;
     void select(qint64 i);
+    // Adds the row with the focus frame to the selection (after a removal moved the frame).
+    void selectCurrentRow();
     // The selected rows as ranges of row offsets (first, last), in row order.
     std::vector<std::pair<qint64, qint64>> selectedRanges() const;
 

@@ -54,8 +54,9 @@ public:
 class WebOpener {
 public:
     virtual ~WebOpener() = default;
-    // Opens the page with the system's default handler and does not wait for it.
-    virtual void open(const QUrl &url) = 0;
+    // Opens the page with the system's default handler and does not wait for it; false
+    // when there is no program to ask.
+    virtual bool open(const QUrl &url) = 0;
 };
 
 // Everything a window needs from outside, handed to it when it is made.

@@ -6,6 +6,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLineEdit>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QInputDialog>
@@ -39,6 +43,74 @@ void ListEveryFileForStarDotStar(QFileDialog &dialog)
     }, Qt::QueuedConnection);
 }
 
+QStringList TypedFileNames(const QString &typed, const QString &folder)
+{
+    QStringList names;
+    if (!typed.contains(u'"')) {
+        if (!typed.trimmed().isEmpty())
+            names.append(typed);
+    } else {
+        // "a.txt" "b.txt": every odd piece between quotes is a name.
+        const QStringList pieces = typed.split(u'"');
+        for (qsizetype i = 1; i < pieces.size(); i += 2)
+            if (!pieces[i].isEmpty())
+                names.append(pieces[i]);
+    }
+    const QDir dir(folder);
+    for (QString &name : names) {
+        if (name == u'~' || name.startsWith(QStringLiteral("~/")))
+            name = QDir::homePath() + name.mid(1);
+        name = QDir::cleanPath(dir.absoluteFilePath(name));
+    }
+    return names;
+}
+
+namespace {
+
+// Qt's open dialog hands back only the names its view lists when several are typed, and
+// refuses a missing one itself. This one returns every typed name, as the program's
+// reader says "File not found" or reports an unreadable file on its own.
+class OpenDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    QStringList chosen;
+
+    void accept() override
+    {
+        const auto *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        const QStringList names = edit ? TypedFileNames(edit->text(), directory().absolutePath()) : QStringList();
+        if (names.isEmpty() || (names.size() == 1 && QFileInfo(names.first()).isDir())) {
+            QFileDialog::accept(); // a folder: the dialog opens it
+            if (result() == QDialog::Accepted)
+                chosen = selectedFiles();
+            return;
+        }
+        chosen = names;
+        QDialog::accept();
+    }
+};
+
+} // namespace
+
+int TitleWidth(const QString &title)
+{
+    // Window managers draw the title in a bold font of about the application's size,
+    // beside an icon and up to three buttons.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    constexpr int kIconAndButtons = 4 * 24 + 24;
+    return QFontMetrics(font).horizontalAdvance(title) + kIconAndButtons;
+}
+
+void KeepTitleVisible(QMessageBox &box)
+{
+    // A message box sizes itself to its text; a spacer across its grid makes it at
+    // least as wide as its title needs.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(TitleWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 QString DisplayText(const QString &text)
 {
     QString out = text;
@@ -60,6 +132,7 @@ void QtMessageService::showMessage(const QString &text, const QString &title, Me
     // Ctrl+C copies the message, as message boxes do on the program's original platform.
     auto *copy = new QShortcut(QKeySequence::Copy, &box);
     QObject::connect(copy, &QShortcut::activated, &box, [&box] { QGuiApplication::clipboard()->setText(box.text()); });
+    KeepTitleVisible(box);
     box.exec();
 }
 
@@ -74,15 +147,14 @@ QString QtMessageService::inputBox(const QString &prompt, const QString &title,
 
 QStringList QtFileDialogs::openFiles(const QString &title, const QString &filter, bool multiple)
 {
-    QFileDialog dialog(activeWindow(), title, QString(), filter);
+    OpenDialog dialog(activeWindow(), title, QString(), filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     ListEveryFileForStarDotStar(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // A typed name of a missing file comes back too; the reader says "File not found".
     dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles();
+    return dialog.chosen;
 }
 
 QString QtFileDialogs::saveFile(const QString &title, const QString &filter)
@@ -150,6 +222,6 @@ void QtSettingsStore::setValue(const QString &key, const QString &value)
     settings.sync();
 }
 
-void QtWebOpener::open(const QUrl &url) { QDesktopServices::openUrl(url); }
+bool QtWebOpener::open(const QUrl &url) { return QDesktopServices::openUrl(url); }
 
 } // namespace octavane

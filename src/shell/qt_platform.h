@@ -4,6 +4,7 @@
 #include "shell/platform.h"
 
 class QFileDialog;
+class QMessageBox;
 class QWidget;
 
 namespace octavane {
@@ -37,11 +38,20 @@ public:
 
 class QtWebOpener : public WebOpener {
 public:
-    void open(const QUrl &url) override;
+    bool open(const QUrl &url) override;
 };
 
 // A Windows "*.*" filter entry means every file, also one without a dot in its name.
 void ListEveryFileForStarDotStar(QFileDialog &dialog);
+
+// The names typed into a file dialog's name box ("a.txt" "b.txt", or one name), as
+// full paths from the dialog's folder.
+QStringList TypedFileNames(const QString &typed, const QString &folder);
+
+// The width a window needs for its title to show in a window manager's title bar, and a
+// message box made at least that wide.
+int TitleWidth(const QString &title);
+void KeepTitleVisible(QMessageBox &box);
 
 // Qt's own message text shows CR, CR LF and LF each as one line break.
 QString DisplayText(const QString &text);

@@ -110,6 +110,9 @@ void TestBigLists::checkListReasons_data()
         << "4 of 7 rows cannot be converted.";
     QTest::newRow("all good") << QStringList{"1.2.3.4", "1.2.3", "010.1.1.1"} << QStringList{"", "", ""}
         << "All 3 rows can be converted.";
+    QTest::newRow("one good row") << QStringList{"1.2.3.4"} << QStringList{""} << "The row can be converted.";
+    QTest::newRow("one bad row") << QStringList{"1.2.3.256"} << QStringList{"256 is more than 255"}
+                                 << "The row cannot be converted.";
 }
 
 void TestBigLists::checkListReasons()

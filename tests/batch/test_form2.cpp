@@ -177,6 +177,13 @@ void TestForm2::aboutAndHelp()
     f.form->PushButton10->click();
     QCOMPARE(f.web.opened.size(), 1);
     QVERIFY(f.web.opened[0].toString().endsWith("/help/index.html"));
+    QCOMPARE(f.messages.shown.size(), 1);
+    // Without a program to open web pages, a message names the page.
+    f.web.hasBrowser = false;
+    f.form->PushButton10->click();
+    QCOMPARE(f.messages.shown.size(), 2);
+    QCOMPARE(f.messages.shown[1].title, QStringLiteral("Octavane"));
+    QVERIFY(f.messages.shown[1].text.endsWith(f.web.opened[1].toLocalFile()));
 }
 
 void TestForm2::startConvertingFillsResults()

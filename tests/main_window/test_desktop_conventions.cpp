@@ -13,7 +13,12 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
 
 using namespace octavane;
 using namespace octavane::testing;
@@ -54,6 +59,8 @@ private slots:
     void octetBoxesCutAtCharacterBoundaries();
     void starDotStarListsEveryFile();
     void controlsHaveAccessibleNames();
+    void openDialogReturnsEveryTypedName();
+    void messageBoxShowsItsTitle();
 };
 
 void TestDesktopConventions::pointerFollowsRealMouseMoves_data()
@@ -72,6 +79,9 @@ void TestDesktopConventions::pointerFollowsRealMouseMoves_data()
         QTest::addRow("Form2 %s", b) << "Form2" << b << 99 << hand;
     QTest::newRow("Form2 ListView1") << "Form2" << "ListView1" << 0 << arrow;
     QTest::newRow("Form2 ListView2") << "Form2" << "ListView2" << 0 << arrow;
+    QTest::newRow("Form2 ListView1 header") << "Form2" << "ListView1/header" << 0 << arrow;
+    QTest::newRow("Form2 ListView2 header") << "Form2" << "ListView2/header" << 0 << arrow;
+    QTest::newRow("Form1 Sepa1_1") << "Form1" << "Sepa1_1" << 0 << arrow;
 }
 
 void TestDesktopConventions::pointerFollowsRealMouseMoves()
@@ -84,10 +94,13 @@ void TestDesktopConventions::pointerFollowsRealMouseMoves()
     Form *form = w.window(window);
     (form == &w.main ? static_cast<QWidget *>(w.batch) : &w.main)->hide();
     QVERIFY(QTest::qWaitForWindowExposed(form));
-    QWidget *target = control.isEmpty() ? nullptr : form->findChild<QWidget *>(control);
+    QWidget *target = control.isEmpty() ? nullptr : form->findChild<QWidget *>(control.section(u'/', 0, 0));
+    if (control.endsWith("/header")) // inside the header, left of its first section's edge
+        target = static_cast<ListView *>(target)->horizontalHeader()->viewport();
+    const QPoint offset = control.endsWith("/header") ? QPoint(-target->width() / 2 + 20, 0) : QPoint();
     // Frames: inside, right of every control they hold.
-    const QPoint offset = control.startsWith("Frame") ? QPoint(target->width() / 2 - 6, 0) : QPoint();
-    const QPoint at = target ? CentreIn(form, target, offset) : QPoint(3, 3);
+    const QPoint at = target ? CentreIn(form, target, control.startsWith("Frame") ? QPoint(target->width() / 2 - 6, 0) : offset)
+                             : QPoint(3, 3);
     // Start from the other kind of place, so the move has something to change.
     form->setMousePointer(pointer == 99 ? kPointerDefault : kPointerCustom);
     QTest::mouseMove(form, at);
@@ -206,6 +219,41 @@ void TestDesktopConventions::controlsHaveAccessibleNames()
     QCOMPARE(name(splash.check()), QStringLiteral("Hide this at next startup"));
     for (QWidget *control : std::initializer_list<QWidget *>{w.main.Text1[2], w.main.Text3, w.batch->ListView2})
         QVERIFY(!description(control).isEmpty());
+}
+
+void TestDesktopConventions::openDialogReturnsEveryTypedName()
+{
+    TestPlatform t;
+    const QString listed = t.write("a.txt", "1.1.1.1"), hidden = t.write("b.csv", "2.2.2.2");
+    const QString fifo = t.dir.filePath("pipe.txt"), missing = t.dir.filePath("missing.txt");
+    QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    QtFileDialogs dialogs;
+    QTimer::singleShot(200, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->setDirectory(t.dir.path());
+        auto *edit = dialog->findChild<QLineEdit *>("fileNameEdit");
+        QTest::keyClicks(edit, R"("a.txt" "b.csv" "pipe.txt" "missing.txt")");
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QCOMPARE(dialogs.openFiles("Load", "Text Files (*.txt);;All Files (*.*)", true),
+             (QStringList{listed, hidden, fifo, missing}));
+    QCOMPARE(TypedFileNames("/x/y.txt", "/a"), QStringList{"/x/y.txt"});
+    QCOMPARE(TypedFileNames(R"("y.txt" "../z.txt")", "/a/b"), (QStringList{"/a/b/y.txt", "/a/z.txt"}));
+}
+
+void TestDesktopConventions::messageBoxShowsItsTitle()
+{
+    QtMessageService messages;
+    int width = 0;
+    QTimer::singleShot(200, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        width = box->width();
+        box->close();
+    });
+    messages.showMessage("Done.", "Octavane", MessageIcon::None);
+    QVERIFY2(width >= TitleWidth("Octavane"), qPrintable(QString::number(width)));
 }
 
 QTEST_MAIN(TestDesktopConventions)

@@ -217,6 +217,22 @@ void TestStartup::handCursorLoadsOrFails()
     form.pointerOverButton();
     QCOMPARE(form.cursor().shape(), Qt::BitmapCursor);
 
+    // A cursor file's own hotspot is where the click lands.
+    QFile cur(dir.filePath("HAND-M.CUR"));
+    QVERIFY(cur.open(QIODevice::ReadWrite));
+    QByteArray bytes = cur.readAll();
+    bytes[2] = 2;                   // a cursor, not an icon
+    bytes[10] = 5, bytes[12] = 3;  // hotspot (5, 3)
+    QVERIFY(cur.seek(0) && cur.write(bytes) == bytes.size());
+    cur.close();
+    Form pointed;
+    LoadHandCursor(pointed, dir.path());
+    pointed.pointerOverButton();
+    QCOMPARE(pointed.cursor().hotSpot(), QPoint(5, 3));
+    QCOMPARE(CursorHotspot(bytes.left(21)), std::nullopt);
+    bytes[10] = 40; // outside the 32 x 32 picture
+    QCOMPARE(CursorHotspot(bytes), std::nullopt);
+
     writeFile(dir.filePath("HAND-M.CUR"), "not a picture");
     Form other;
     QVERIFY_THROWS_EXCEPTION(Failure, LoadHandCursor(other, dir.path()));
@@ -263,13 +279,17 @@ void TestStartup::splashShownWithSizeAndFrame()
     Splash splash(settings, dir.path(), 300);
     bool visibleDuringWait = false;
     QSize sizeDuringWait;
+    QColor checkBack;
     QTimer::singleShot(100, &splash, [&] {
+        const QImage check = splash.check()->grab().toImage();
+        checkBack = check.pixelColor(check.width() - 3, check.height() / 2);
         visibleDuringWait = splash.isVisible();
         sizeDuringWait = splash.size();
     });
     splash.SplashShow();
     QVERIFY(splash.wasShown());
     QVERIFY(visibleDuringWait);
+    QCOMPARE(checkBack, QColor(Qt::white));
     QVERIFY(!splash.isVisible());
     QCOMPARE(sizeDuringWait, QSize(200, 140));
     QCOMPARE(splash.image()->geometry(), QRect(0, 0, 200, 140));

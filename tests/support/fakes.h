@@ -71,7 +71,12 @@ public:
 class FakeWebOpener : public WebOpener {
 public:
     QList<QUrl> opened;
-    void open(const QUrl &url) override { opened.append(url); }
+    bool hasBrowser = true;
+    bool open(const QUrl &url) override
+    {
+        opened.append(url);
+        return hasBrowser;
+    }
 };
 
 class MemorySettings : public SettingsStore {

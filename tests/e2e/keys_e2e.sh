@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# End to end by keyboard under openbox: two list files through the real open dialog,
+# Home, End and Delete in the input list, then Home, Space, Down and Shift+End ticking
+# rows of the result list, and the saved file compared byte for byte.
+#   keys_e2e.sh PATH/TO/octavane
+app=$1
+source "$(dirname "$0")/x_session.sh"
+start_x 1280x1024
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+keys() { xdotool key --delay 120 "$@"; sleep 0.4; }
+dialog() { xdotool search --sync --onlyvisible --name "$1" >/dev/null || fail "no '$1' dialog"; sleep 0.5; }
+
+for n in 1 2 3 4 5; do printf '10.0.0.%s\r\n' "$n"; done >"$work/a.txt"
+for n in 6 7 8 9; do printf '10.0.0.%s\r\n' "$n"; done >"$work/b.txt"
+
+start_app "$app"
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+xdotool mousemove --window "$main" --sync 268 88 click 1
+batch=$(new_window "$main") || fail "no batch window"
+sleep 0.5
+
+# "Load IPv4s From Text File", both names typed into the dialog.
+xdotool mousemove --window "$batch" --sync 136 215 click 1
+dialog '^Load List'
+xdotool type --delay 20 "\"$work/a.txt\" \"$work/b.txt\""
+keys Return
+
+# Click the fourth row; Home, Delete, Delete removes the first two rows; End, Delete the last.
+xdotool mousemove --window "$batch" --sync 100 123 click 1
+sleep 0.3
+keys Home Delete Delete End Delete
+
+# Start Converting (Tab from the input list), confirm "Done.", back to the result list.
+keys Tab Tab Tab Tab Tab Return
+sleep 0.5
+keys Return
+# Tick rows 1, 2 and 4 to 6 of the six: Home, Space, Down, Space; Down, Down, Shift+End, Space.
+keys shift+Tab shift+Tab shift+Tab shift+Tab Down Down Down Home space Down space Down Down shift+End space
+
+# "Save Results As Text File" (Tab from the result list).
+keys Tab Tab Tab Tab Tab Return
+dialog '^Save$'
+xdotool type --delay 20 "$work/out.txt"
+keys Return
+sleep 0.5
+
+row() { # n
+  printf '10.0.0.%s\t0000:0000:0000:0000:0000:0000:0A00:000%s\t::0A00:000%s            \t' "$1" "$1" "$1"
+  printf '0000:0000:0000:0000:0000:0000:10.0.0.%s\t::10.0.0.%-31s\t\r\n' "$1" "$1"
+}
+{
+  printf 'Original\t IPv6 Full Address                     \t IPv6 Shorthand Address\t'
+  printf ' IPv6 and Dot Notation Full Address   \t IPv6 and Dot Notation Shorthand Address\t\r\n'
+  for n in 3 4 6 7 8; do row "$n"; done
+  printf '\r\n'
+} >"$work/expected.txt"
+cmp "$work/expected.txt" "$work/out.txt" || fail "saved file differs:
+$(diff <(cat -A "$work/expected.txt") <(cat -A "$work/out.txt" 2>&1))"
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
+echo "1 passed, 0 failed"
