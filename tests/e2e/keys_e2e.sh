@@ -6,9 +6,7 @@
 app=$1
 source "$(dirname "$0")/x_session.sh"
 start_x 1280x1024
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+start_openbox
 keys() { xdotool key --delay 120 "$@"; sleep 0.4; }
 dialog() { xdotool search --sync --onlyvisible --name "$1" >/dev/null || fail "no '$1' dialog"; sleep 0.5; }
 

@@ -1,5 +1,6 @@
 # Sourced by the end-to-end scripts: a private home, a fresh Xvfb, and helpers.
 #   start_x WIDTHxHEIGHT      starts Xvfb and exports DISPLAY
+#   start_openbox             starts openbox and waits until it manages the screen
 #   start_app PROGRAM         starts the program; its main window id in $main
 #   new_window ID...          a visible window titled Octavane other than those given
 #   fail MESSAGE              prints the message and the program's output, exits 1
@@ -22,6 +23,12 @@ start_x() {
   pids+=($!)
   read -r -t 20 display <&"$fd" || fail "Xvfb did not start"
   export DISPLAY=:$display
+}
+
+start_openbox() {
+  openbox >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 }
 
 start_app() {
