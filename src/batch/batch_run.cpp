@@ -13,14 +13,14 @@ void RunBatch(const ListView &input, ListView &results, MessageService &messages
     s.run(104, [&] { count = input.Count(); });
     const RowStore &in = input.model().store();
     ListModel &out = results.model();
-    const bool fiveColumns = out.columns() == 5;
+    const bool addressRows = out.store().hasAddressColumns();
     Quietly([&] { out.reserveRows(count); });
     for (qint64 row = 1; row <= count; ++row) {
         // The common text, "d.d.d.d", cannot fail: its row is made in one go.
         std::string_view ascii;
-        char hex[8];
-        if (fiveColumns && row <= in.rows() && in.asciiText(row - 1, ascii) && AddressHexDigits(ascii, hex)) {
-            s.run(108, [&] { out.appendAddressRow(ascii, hex); });
+        quint32 address = 0;
+        if (addressRows && row <= in.rows() && in.asciiText(row - 1, ascii) && ReadCommonAddress(ascii, address)) {
+            s.run(108, [&] { out.appendAddressRow(ascii, address); });
             continue;
         }
         QString text;

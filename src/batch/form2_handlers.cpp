@@ -27,11 +27,9 @@ void Form2::Form_Load()
     setWindowIcon(AppIcon());
     ListView1->addColumn(QStringLiteral(" IPv4(s)"));
     ListView1->setColumnWidthTwips(1, 6800);
-    ListView2->addColumn(QStringLiteral("Original"));
+    // "Original", then the four forms at the default width.
+    ListView2->model().addAddressColumns();
     ListView2->setColumnWidthTwips(1, 1200);
-    for (const char *header : {" IPv6 Full Address", " IPv6 Shorthand Address",
-                               " IPv6 and Dot Notation Full Address", " IPv6 and Dot Notation Shorthand Address"})
-        ListView2->addColumn(QString::fromLatin1(header));
 }
 
 void Form2::ListView_KeyDown(ListView &list, int keyCode, int shift)

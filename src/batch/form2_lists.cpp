@@ -140,8 +140,8 @@ void Form2::CheckList()
             if (model.generation() != generation || model.rows() < rows)
                 return;
             std::string_view ascii;
-            char hex[8];
-            if (model.store().asciiText(r, ascii) && AddressHexDigits(ascii, hex))
+            quint32 address = 0;
+            if (model.store().asciiText(r, ascii) && ReadCommonAddress(ascii, address))
                 continue;
             if (const auto problem = ConversionProblem(model.cell(r, 0)))
                 marks.insert(r, *problem);

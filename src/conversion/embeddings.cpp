@@ -2,7 +2,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cctype>
+#include <string_view>
 
 namespace octavane {
 namespace {
@@ -12,11 +14,6 @@ Ipv6Bytes WithV4(Ipv6Bytes bytes, quint32 address, int at)
     for (int i = 0; i < 4; ++i)
         bytes[std::size_t(at + i)] = std::uint8_t(address >> (24 - 8 * i));
     return bytes;
-}
-
-QString Dotted(quint32 address)
-{
-    return QStringLiteral("%1.%2.%3.%4").arg(address >> 24).arg((address >> 16) & 255).arg((address >> 8) & 255).arg(address & 255);
 }
 
 // Parses IPv6 text (with an optional dotted tail) into bytes.
@@ -87,35 +84,46 @@ done:
 
 } // namespace
 
-std::optional<quint32> ReadStrictIPv4(QStringView text, QString &reason)
+std::optional<quint32> ReadStrictIPv4(std::string_view text, std::string &reason)
 {
-    const QList<QStringView> pieces = text.split(u'.');
-    if (pieces.size() != 4) {
-        reason = QStringLiteral("expected four numbers separated by dots");
+    const auto quoted = [](std::string_view what, std::string_view piece, std::string_view after = {}) {
+        std::string r(what);
+        return r.append("'").append(piece).append("'").append(after);
+    };
+    if (std::count(text.begin(), text.end(), '.') != 3) {
+        reason = "expected four numbers separated by dots";
         return std::nullopt;
     }
     quint32 address = 0;
-    for (const QStringView piece : pieces) {
-        if (piece.isEmpty()) {
-            reason = QStringLiteral("a number is missing");
+    std::size_t start = 0;
+    for (int n = 0; n < 4; ++n) {
+        const std::size_t dot = text.find('.', start);
+        const std::string_view piece = text.substr(start, n < 3 ? dot - start : std::string_view::npos);
+        start = dot + 1;
+        if (piece.empty()) {
+            reason = "a number is missing";
             return std::nullopt;
         }
-        uint value = 0;
-        for (const QChar c : piece) {
-            if (c < u'0' || c > u'9') {
-                reason = QStringLiteral("not a number: '%1'").arg(piece);
+        unsigned value = 0;
+        for (const char c : piece) {
+            if (c < '0' || c > '9') {
+                reason = quoted("not a number: ", piece);
                 return std::nullopt;
             }
-            value = value * 10 + uint(c.unicode() - u'0');
-            if (value > 9999)
-                break;
+            if (value <= 9999)
+                value = value * 10 + unsigned(c - '0');
         }
         if (piece.size() > 3) {
-            reason = QStringLiteral("'%1' has more than three digits").arg(piece);
+            reason = quoted("", piece, " has more than three digits");
+            return std::nullopt;
+        }
+        // Some programs read 010 as 8, others as 10: neither is guessed.
+        if (piece.size() > 1 && piece[0] == '0') {
+            reason = quoted("leading zero in ", piece);
             return std::nullopt;
         }
         if (value > 255) {
-            reason = QStringLiteral("%1 is more than 255").arg(value);
+            reason = std::to_string(value) + " is more than 255";
             return std::nullopt;
         }
         address = address << 8 | value;
@@ -123,12 +131,37 @@ std::optional<quint32> ReadStrictIPv4(QStringView text, QString &reason)
     return address;
 }
 
-QString FormatIPv6(const Ipv6Bytes &address, bool dottedTail)
+std::optional<quint32> ReadStrictIPv4(QStringView text, QString &reason)
 {
+    std::string why;
+    const auto address = ReadStrictIPv4(std::string_view(text.toUtf8().toStdString()), why);
+    if (!address)
+        reason = QString::fromStdString(why);
+    return address;
+}
+
+char *WriteDotted(quint32 address, char *out)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const unsigned v = (address >> shift) & 255;
+        if (v >= 100)
+            *out++ = char('0' + v / 100);
+        if (v >= 10)
+            *out++ = char('0' + v / 10 % 10);
+        *out++ = char('0' + v % 10);
+        if (shift > 0)
+            *out++ = '.';
+    }
+    return out;
+}
+
+char *WriteIPv6(const Ipv6Bytes &address, bool dottedTail, char *out)
+{
+    constexpr char kLower[] = "0123456789abcdef";
     const int groups = dottedTail ? 6 : 8;
-    std::array<uint, 8> g{};
+    std::array<unsigned, 8> g{};
     for (int i = 0; i < 8; ++i)
-        g[std::size_t(i)] = uint(address[std::size_t(2 * i)]) << 8 | address[std::size_t(2 * i + 1)];
+        g[std::size_t(i)] = unsigned(address[std::size_t(2 * i)]) << 8 | address[std::size_t(2 * i + 1)];
     int bestStart = -1, bestLength = 1;
     for (int i = 0; i < groups;) {
         if (g[std::size_t(i)] != 0) {
@@ -144,23 +177,38 @@ QString FormatIPv6(const Ipv6Bytes &address, bool dottedTail)
         }
         i = j;
     }
-    QString out;
+    const char *begin = out;
     for (int i = 0; i < groups; ++i) {
         if (i == bestStart) {
-            out += QStringLiteral("::");
+            *out++ = ':';
+            *out++ = ':';
             i += bestLength - 1;
             continue;
         }
-        if (!out.isEmpty() && !out.endsWith(u':'))
-            out += u':';
-        out += QString::number(g[std::size_t(i)], 16);
+        if (out != begin && out[-1] != ':')
+            *out++ = ':';
+        const unsigned v = g[std::size_t(i)];
+        bool started = false;
+        for (int shift = 12; shift >= 0; shift -= 4) {
+            const unsigned nibble = (v >> shift) & 15;
+            if (nibble || started || shift == 0) {
+                *out++ = kLower[nibble];
+                started = true;
+            }
+        }
     }
     if (dottedTail) {
-        if (!out.endsWith(u':'))
-            out += u':';
-        out += Dotted(quint32(address[12]) << 24 | quint32(address[13]) << 16 | quint32(address[14]) << 8 | address[15]);
+        if (out == begin || out[-1] != ':')
+            *out++ = ':';
+        out = WriteDotted(quint32(address[12]) << 24 | quint32(address[13]) << 16 | quint32(address[14]) << 8 | address[15], out);
     }
     return out;
+}
+
+QString FormatIPv6(const Ipv6Bytes &address, bool dottedTail)
+{
+    char text[kMaxIPv6Length];
+    return QString::fromLatin1(text, WriteIPv6(address, dottedTail, text) - text);
 }
 
 QString Nat64Prefix::text() const { return FormatIPv6(bytes) + u'/' + QString::number(length); }
@@ -177,8 +225,10 @@ std::optional<Nat64Prefix> ParseNat64Prefix(QStringView text, QString &reason)
         reason = QStringLiteral("not an IPv6 address: '%1'").arg(text.first(slash));
         return std::nullopt;
     }
-    bool ok = false;
-    prefix.length = text.sliced(slash + 1).toInt(&ok);
+    const QStringView length = text.sliced(slash + 1);
+    bool ok = !length.isEmpty() && length.size() <= 3
+              && std::all_of(length.begin(), length.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    prefix.length = ok ? length.toInt() : 0;
     if (!ok || (prefix.length != 32 && prefix.length != 40 && prefix.length != 48 && prefix.length != 56
                 && prefix.length != 64 && prefix.length != 96)) {
         reason = QStringLiteral("the prefix length must be 32, 40, 48, 56, 64 or 96");
@@ -212,47 +262,50 @@ Ipv6Bytes Nat64Address(quint32 address, const Nat64Prefix &prefix)
     return bytes;
 }
 
-QString EmbeddingName(Embedding embedding)
-{
-    switch (embedding) {
-    case Embedding::Mapped: return QStringLiteral("IPv4-mapped");
-    case Embedding::MappedHex: return QStringLiteral("IPv4-mapped, hexadecimal");
-    case Embedding::SixToFour: return QStringLiteral("6to4 prefix");
-    case Embedding::Nat64: return QStringLiteral("NAT64");
-    case Embedding::Rfc5952: return QStringLiteral("IPv4-compatible, RFC 5952");
-    case Embedding::Ptr4: return QStringLiteral("Reverse name, IPv4");
-    case Embedding::Ptr6: return QStringLiteral("Reverse name, NAT64");
-    }
-    return {};
-}
-
-QString Embed(Embedding embedding, quint32 address, const Nat64Prefix &prefix)
+char *WriteEmbedding(Embedding embedding, quint32 address, const Nat64Prefix &prefix, char *out)
 {
     Ipv6Bytes mapped{};
     mapped[10] = mapped[11] = 0xFF;
     switch (embedding) {
-    case Embedding::Mapped: return FormatIPv6(WithV4(mapped, address, 12), true);
-    case Embedding::MappedHex: return FormatIPv6(WithV4(mapped, address, 12));
+    case Embedding::Mapped: return WriteIPv6(WithV4(mapped, address, 12), true, out);
+    case Embedding::MappedHex: return WriteIPv6(WithV4(mapped, address, 12), false, out);
     case Embedding::SixToFour: {
-        Ipv6Bytes sixToFour{0x20, 0x02};
-        return FormatIPv6(WithV4(sixToFour, address, 2)) + QStringLiteral("/48");
+        const Ipv6Bytes sixToFour{0x20, 0x02};
+        out = WriteIPv6(WithV4(sixToFour, address, 2), false, out);
+        for (const char c : {'/', '4', '8'})
+            *out++ = c;
+        return out;
     }
-    case Embedding::Nat64: return FormatIPv6(Nat64Address(address, prefix), prefix.length == 96);
-    case Embedding::Rfc5952: return FormatIPv6(WithV4({}, address, 12));
-    case Embedding::Ptr4:
-        return QStringLiteral("%1.%2.%3.%4.in-addr.arpa").arg(address & 255).arg((address >> 8) & 255)
-            .arg((address >> 16) & 255).arg(address >> 24);
+    case Embedding::Nat64: return WriteIPv6(Nat64Address(address, prefix), prefix.length == 96, out);
+    case Embedding::Rfc5952: return WriteIPv6(WithV4({}, address, 12), false, out);
+    case Embedding::Ptr4: {
+        const quint32 reversed = (address & 255) << 24 | ((address >> 8) & 255) << 16 | ((address >> 16) & 255) << 8 | address >> 24;
+        out = WriteDotted(reversed, out);
+        for (const char c : std::string_view(".in-addr.arpa"))
+            *out++ = c;
+        return out;
+    }
     case Embedding::Ptr6: {
+        constexpr char kLower[] = "0123456789abcdef";
         const Ipv6Bytes bytes = Nat64Address(address, prefix);
-        QString name;
         for (int i = 15; i >= 0; --i) {
-            name += QString::number(bytes[std::size_t(i)] & 15, 16) + u'.';
-            name += QString::number(bytes[std::size_t(i)] >> 4, 16) + u'.';
+            *out++ = kLower[bytes[std::size_t(i)] & 15];
+            *out++ = '.';
+            *out++ = kLower[bytes[std::size_t(i)] >> 4];
+            *out++ = '.';
         }
-        return name + QStringLiteral("ip6.arpa");
+        for (const char c : std::string_view("ip6.arpa"))
+            *out++ = c;
+        return out;
     }
     }
-    return {};
+    return out;
+}
+
+QString Embed(Embedding embedding, quint32 address, const Nat64Prefix &prefix)
+{
+    char text[kMaxEmbeddingLength];
+    return QString::fromLatin1(text, WriteEmbedding(embedding, address, prefix, text) - text);
 }
 
 } // namespace octavane

@@ -5,65 +5,73 @@
 
 #include <QList>
 
+#include <cstring>
+
 namespace octavane {
 namespace {
 
-constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
+char16_t Unit(QChar c) { return c.unicode(); }
+char16_t Unit(char c) { return char16_t(static_cast<unsigned char>(c)); }
+QStringView Piece(QStringView text, qsizetype start, qsizetype n) { return text.sliced(start, n); }
+std::string_view Piece(std::string_view text, std::size_t start, std::size_t n) { return text.substr(start, n); }
 
-// Appends "high group:low group" of the dotted text's hex run to out. Only the first
-// and the last four digits of the run are kept, but every piece is converted.
-void appendGroups(QStringView dotted, QString &out)
+// Writes "high group:low group" of the dotted text's hex run and returns its end. Only
+// the first and the last four digits of the run are kept, but every piece is
+// converted. A run shorter than four digits is both groups at once.
+template <class View>
+char *WriteGroups(View dotted, char *out)
 {
-    char16_t head[4];
-    char16_t tail[4]; // the last four digits, oldest first
+    constexpr char kUpper[] = "0123456789ABCDEF";
+    char hex[8]; // the first four digits, then the last four, oldest first
     qsizetype length = 0;
-    auto push = [&](char16_t digit) {
+    auto push = [&](char digit) {
         if (length < 4)
-            head[length] = digit;
-        tail[0] = tail[1];
-        tail[1] = tail[2];
-        tail[2] = tail[3];
-        tail[3] = digit;
+            hex[length] = digit;
+        hex[4] = hex[5];
+        hex[5] = hex[6];
+        hex[6] = hex[7];
+        hex[7] = digit;
         ++length;
     };
-    if (!dotted.isEmpty()) {
-        qsizetype start = 0;
+    if (!dotted.empty()) {
+        using Size = decltype(dotted.size());
+        Size start = 0;
         for (;;) {
-            const qsizetype dot = dotted.indexOf(u'.', start);
-            const qsizetype stop = dot < 0 ? dotted.size() : dot;
-            const unsigned char byte = ByteValue(dotted.mid(start, stop - start));
-            push(kHexDigits[byte >> 4]);
-            push(kHexDigits[byte & 0xF]);
-            if (dot < 0)
+            Size dot = start;
+            while (dot < dotted.size() && Unit(dotted[dot]) != u'.')
+                ++dot;
+            const unsigned char byte = ByteValue(Piece(dotted, start, dot - start));
+            push(kUpper[byte >> 4]);
+            push(kUpper[byte & 0xF]);
+            if (dot == dotted.size())
                 break;
             start = dot + 1;
         }
     }
     if (length < 4) {
-        // A run shorter than four digits is both groups at once.
-        const QStringView whole(head, length);
-        out.append(whole);
-        out.append(u':');
-        out.append(whole);
-        return;
+        std::memcpy(out, hex, std::size_t(length));
+        out[length] = ':';
+        std::memcpy(out + length + 1, hex, std::size_t(length));
+        return out + 2 * length + 1;
     }
-    out.append(QStringView(head, 4));
-    out.append(u':');
-    out.append(QStringView(tail, 4));
+    return WriteHexGroups(hex, out);
 }
 
 QString withGroups(const QString &prefix, QStringView dotted)
 {
+    char groups[kHexGroupsLength];
+    const char *end = WriteGroups(QStringView(dotted), groups);
     QString out;
-    out.reserve(prefix.size() + 9);
+    out.reserve(prefix.size() + qsizetype(kHexGroupsLength));
     out.append(prefix);
-    appendGroups(dotted, out);
+    out.append(QLatin1StringView(groups, end - groups));
     return out;
 }
 
 } // namespace
 
-unsigned char ByteValue(QStringView piece)
+template <class View>
+unsigned char ByteValueIn(View piece)
 {
     const auto value = ReadNumber(piece);
     if (!value)
@@ -74,10 +82,10 @@ unsigned char ByteValue(QStringView piece)
     return static_cast<unsigned char>(rounded);
 }
 
-bool AddressHexDigits(std::string_view text, char (&hex)[8])
+bool ReadCommonAddress(std::string_view text, quint32 &address)
 {
-    constexpr char kUpper[] = "0123456789ABCDEF";
     std::size_t at = 0;
+    quint32 bits = 0;
     for (int piece = 0; piece < 4; ++piece) {
         unsigned value = 0;
         int digits = 0;
@@ -88,15 +96,37 @@ bool AddressHexDigits(std::string_view text, char (&hex)[8])
         }
         if (digits == 0 || digits > 3 || value > 255)
             return false;
-        hex[piece * 2] = kUpper[value >> 4];
-        hex[piece * 2 + 1] = kUpper[value & 0xF];
+        bits = bits << 8 | value;
         if (piece < 3) {
             if (at >= text.size() || text[at] != '.')
                 return false;
             ++at;
         }
     }
-    return at == text.size();
+    if (at != text.size())
+        return false;
+    address = bits;
+    return true;
+}
+
+unsigned char ByteValue(QStringView piece) { return ByteValueIn(piece); }
+
+unsigned char ByteValue(std::string_view piece) { return ByteValueIn(piece); }
+
+void AppendCompatibleFormOfText(AddressForm form, std::string_view text, std::string &out)
+{
+    switch (form) {
+    case AddressForm::Full:
+    case AddressForm::Shorthand: {
+        char groups[kHexGroupsLength];
+        const char *end = WriteGroups(text, groups); // may raise before anything is written
+        out.append(form == AddressForm::Full ? kFullPrefixText : kShortPrefixText).append(groups, std::size_t(end - groups));
+        break;
+    }
+    default:
+        AppendCompatibleForm(form, text, 0, out);
+        break;
+    }
 }
 
 std::optional<QString> ConversionProblem(QStringView dotted)

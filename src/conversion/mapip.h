@@ -4,6 +4,8 @@
 // dot-notation forms are a fixed prefix in front of the text and never fail.
 #pragma once
 
+#include "conversion/forms.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -12,18 +14,15 @@
 
 namespace octavane {
 
-inline const QString kFullPrefix = QStringLiteral("0000:0000:0000:0000:0000:0000:");
-inline const QString kShortPrefix = QStringLiteral("::");
-
 QString IPv6Full(QStringView dotted);
 QString IPv6Shorthand(QStringView dotted);
 QString DotNotationFull(QStringView dotted);
 QString DotNotationShorthand(QStringView dotted);
 
 // The common case, read in one pass: a text of exactly four pieces of one to three
-// decimal digits, each 255 or less. Gives the eight hex digits of its hex run, which
-// are then what IPv6Full and IPv6Shorthand give for it; false for any other text.
-bool AddressHexDigits(std::string_view text, char (&hex)[8]);
+// decimal digits, each 255 or less. Gives the 32 bits whose hex digits are what
+// IPv6Full and IPv6Shorthand give for it; false for any other text.
+bool ReadCommonAddress(std::string_view text, quint32 &address);
 
 // Why IPv6Full and IPv6Shorthand fail for a dotted text, in words ("300 is more than
 // 255", "not a number: 'abc'"); nullopt when they succeed. It runs them to find out.
@@ -31,5 +30,10 @@ std::optional<QString> ConversionProblem(QStringView dotted);
 
 // The byte value of one piece: the number rounded half to even, 0 to 255.
 unsigned char ByteValue(QStringView piece);
+unsigned char ByteValue(std::string_view piece);
+
+// A compatible form (or the text itself) of any UTF-8 text, as the batch window writes
+// it: the same as IPv6Full and the others, and raising the same failures.
+void AppendCompatibleFormOfText(AddressForm form, std::string_view text, std::string &out);
 
 } // namespace octavane

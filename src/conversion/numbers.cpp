@@ -15,6 +15,9 @@ namespace {
 
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
+char16_t unit(QChar c) { return c.unicode(); }
+char16_t unit(char c) { return char16_t(static_cast<unsigned char>(c)); }
+
 // Decimal reading in the "C" locale whatever the user's locale says.
 double parseC(const char *text)
 {
@@ -27,38 +30,38 @@ double parseC(const char *text)
 #endif
 }
 
-} // namespace
-
-std::optional<double> ReadNumber(QStringView text)
+template <class View>
+std::optional<double> ReadNumberIn(View text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == u' ')
+    using Size = decltype(text.size());
+    Size begin = 0;
+    Size end = text.size();
+    while (begin < end && unit(text[begin]) == u' ')
         ++begin;
-    while (end > begin && text[end - 1] == u' ')
+    while (end > begin && unit(text[end - 1]) == u' ')
         --end;
     if (begin == end)
         return std::nullopt;
 
     // Validate the grammar first: only then is the library parser asked.
-    qsizetype i = begin;
+    Size i = begin;
     bool negative = false;
-    if (text[i] == u'+' || text[i] == u'-') {
-        negative = text[i] == u'-';
+    if (unit(text[i]) == u'+' || unit(text[i]) == u'-') {
+        negative = unit(text[i]) == u'-';
         ++i;
     }
-    const qsizetype mantissaStart = i;
-    qsizetype intDigits = 0;
-    while (i < end && isDigit(text[i].unicode())) {
+    const Size mantissaStart = i;
+    Size intDigits = 0;
+    while (i < end && isDigit(unit(text[i]))) {
         ++i;
         ++intDigits;
     }
-    qsizetype fracDigits = 0;
+    Size fracDigits = 0;
     bool hasPoint = false;
-    if (i < end && text[i] == u'.') {
+    if (i < end && unit(text[i]) == u'.') {
         hasPoint = true;
         ++i;
-        while (i < end && isDigit(text[i].unicode())) {
+        while (i < end && isDigit(unit(text[i]))) {
             ++i;
             ++fracDigits;
         }
@@ -66,13 +69,13 @@ std::optional<double> ReadNumber(QStringView text)
     if (intDigits + fracDigits == 0)
         return std::nullopt;
     bool hasExponent = false;
-    if (i < end && (text[i] == u'e' || text[i] == u'E')) {
+    if (i < end && (unit(text[i]) == u'e' || unit(text[i]) == u'E')) {
         hasExponent = true;
         ++i;
-        if (i < end && (text[i] == u'+' || text[i] == u'-'))
+        if (i < end && (unit(text[i]) == u'+' || unit(text[i]) == u'-'))
             ++i;
-        qsizetype expDigits = 0;
-        while (i < end && isDigit(text[i].unicode())) {
+        Size expDigits = 0;
+        while (i < end && isDigit(unit(text[i]))) {
             ++i;
             ++expDigits;
         }
@@ -85,17 +88,23 @@ std::optional<double> ReadNumber(QStringView text)
     // Short plain integers, the common case, need no library call.
     if (!hasPoint && !hasExponent && intDigits <= 9) {
         double value = 0;
-        for (qsizetype k = mantissaStart; k < end; ++k)
-            value = value * 10 + (text[k].unicode() - u'0');
+        for (Size k = mantissaStart; k < end; ++k)
+            value = value * 10 + (unit(text[k]) - u'0');
         return negative ? -value : value;
     }
 
     std::string ascii;
     ascii.reserve(std::size_t(end - begin));
-    for (qsizetype k = begin; k < end; ++k)
-        ascii.push_back(char(text[k].unicode()));
+    for (Size k = begin; k < end; ++k)
+        ascii.push_back(char(unit(text[k])));
     return parseC(ascii.c_str());
 }
+
+} // namespace
+
+std::optional<double> ReadNumber(QStringView text) { return ReadNumberIn(text); }
+
+std::optional<double> ReadNumber(std::string_view text) { return ReadNumberIn(text); }
 
 double RoundHalfEven(double value)
 {

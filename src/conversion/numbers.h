@@ -4,6 +4,7 @@
 
 #include <QStringView>
 #include <optional>
+#include <string_view>
 
 namespace octavane {
 
@@ -12,6 +13,8 @@ namespace octavane {
 // exponent (e or E, optional sign, at least one digit) are accepted. Anything else,
 // including "inf", "nan", hexadecimal prefixes and group separators, is not a number.
 std::optional<double> ReadNumber(QStringView text);
+// The same for UTF-8 text (only ASCII can make a number).
+std::optional<double> ReadNumber(std::string_view text);
 
 // Rounds a value to the nearest whole number, halves to the even neighbour.
 double RoundHalfEven(double value);

@@ -34,6 +34,7 @@ std::vector<qint64> ColumnWidths(const ListView &list, bool countHeaders, EventP
 {
     pump();
     const QStringList headers = Headers(list);
+    list.model().refreshWidths();
     return LayoutWidths(list.model().store(), countHeaders ? &headers : nullptr);
 }
 

@@ -1,7 +1,5 @@
 #include "layouts.h"
 
-#include <QStringDecoder>
-
 #include <algorithm>
 
 namespace octavane {
@@ -15,14 +13,9 @@ void Pad(qint64 length, qint64 width, std::string &out)
 
 } // namespace
 
-QString DecodeUtf8(QByteArrayView utf8)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(utf8);
-}
-
 std::vector<qint64> LayoutWidths(const RowStore &rows, const QStringList *headers)
 {
+    Q_ASSERT(!rows.widthsStale());
     std::vector<qint64> widths;
     for (int c = 0; c < rows.columns(); ++c) {
         const qint64 header = headers && c < headers->size() ? (*headers)[c].size() : 0;
@@ -34,7 +27,7 @@ std::vector<qint64> LayoutWidths(const RowStore &rows, const QStringList *header
 void AppendLayoutHeader(const QStringList &headers, const std::vector<qint64> &widths, std::string &out)
 {
     for (std::size_t c = 0; c < widths.size(); ++c) {
-        const QString &header = headers[qsizetype(c)];
+        const QString header = headers.value(qsizetype(c));
         out.append(header.toStdString());
         Pad(header.size(), widths[c], out);
         out.push_back('\t');

@@ -27,9 +27,10 @@ enum class Layout { File, Clipboard };
 constexpr std::size_t kLayoutBlockBytes = 1 << 20;
 
 // Column widths in characters: the longest cell of each column and, when headers are
-// given, the header's length.
+// given, the header's length. The store's kept widths must be exact (refreshWidths).
 std::vector<qint64> LayoutWidths(const RowStore &rows, const QStringList *headers);
 
+// A column without a header gets an empty one.
 void AppendLayoutHeader(const QStringList &headers, const std::vector<qint64> &widths, std::string &out);
 void AppendLayoutRow(const RowStore &rows, qint64 row, const std::vector<qint64> &widths, Layout layout,
                      std::string &out);
@@ -41,7 +42,7 @@ void RenderLayout(const RowStore &rows, const QStringList &headers, const std::v
                   Layout layout, Tick &&tick, Flush &&flush, std::string &out)
 {
     if (layout == Layout::File) {
-        for (qsizetype c = 0; c < headers.size(); ++c)
+        for (std::size_t c = 0; c < widths.size(); ++c)
             tick();
         AppendLayoutHeader(headers, widths, out);
     }
@@ -59,9 +60,6 @@ void RenderLayout(const RowStore &rows, const QStringList &headers, const std::v
         }
     }
 }
-
-// UTF-8 to text, keeping a byte-order mark at the start as the character it is.
-QString DecodeUtf8(QByteArrayView utf8);
 
 // The ticked rows of a list and its widths, copied at one moment, so that the
 // clipboard layout can be made later, when a program pastes it.

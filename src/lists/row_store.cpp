@@ -1,11 +1,14 @@
 #include "row_store.h"
 
 #include "conversion/failure.h"
-#include "conversion/mapip.h"
+#include "conversion/forms.h"
+
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -15,9 +18,13 @@ namespace octavane {
 namespace {
 
 constexpr qint64 kChunkBytes = 4 << 20;
-constexpr std::string_view kFull = "0000:0000:0000:0000:0000:0000:";
-constexpr std::string_view kShort = "::";
-constexpr qint64 kHexCells = 9; // "HHHH:LLLL"
+constexpr qint64 kAddressBytes = 4; // an address row's 32 bits, after its text
+
+quint32 StoredAddress(const char *at)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(at);
+    return quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | b[3];
+}
 
 bool IsAscii(const char *data, qint64 size)
 {
@@ -50,6 +57,12 @@ quint32 CheckedLength(qint64 length)
 
 } // namespace
 
+QString DecodeUtf8(QByteArrayView utf8)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
+}
+
 void RowStore::addColumn()
 {
     ++columns_;
@@ -67,6 +80,15 @@ void RowStore::addColumn()
     ends_.swap(widened);
 }
 
+void RowStore::addAddressColumns()
+{
+    if (columns_ != 0 || rows() != 0)
+        throw Failure(failures::indexOutOfBounds);
+    for (int c = 0; c < kCompatibleColumns; ++c)
+        addColumn();
+    addressColumns_ = true;
+}
+
 void RowStore::reserve(qint64 rows)
 {
     at_.reserve(std::size_t(rows));
@@ -81,19 +103,75 @@ void RowStore::squeeze()
     ends_.shrink_to_fit();
 }
 
+void RowStore::pushChunk(qint64 bytes)
+{
+    Chunk chunk;
+    chunk.size = bytes;
+    chunk.data.reset(new char[std::size_t(bytes)]);
+    held_ += chunk.size;
+    chunks_.push_back(std::move(chunk));
+}
+
 char *RowStore::allocate(qint64 bytes)
 {
     if (chunks_.empty() || chunks_.back().size - chunks_.back().used < bytes) {
-        Chunk chunk;
-        chunk.size = std::max(kChunkBytes, bytes);
-        chunk.data.reset(new char[std::size_t(chunk.size)]);
-        held_ += chunk.size;
-        chunks_.push_back(std::move(chunk));
+        pushChunk(std::max(kChunkBytes, bytes));
+        // The block just left behind may be mostly dead already.
+        if (chunks_.size() >= 2)
+            maybeCompact(chunks_.size() - 2);
+        if (chunks_.back().size - chunks_.back().used < bytes)
+            pushChunk(std::max(kChunkBytes, bytes));
     }
     Chunk &last = chunks_.back();
     char *at = last.data.get() + last.used;
     last.used += bytes;
     return at;
+}
+
+void RowStore::retire(const char *at, qint64 bytes)
+{
+    for (std::size_t k = 0; k < chunks_.size(); ++k) {
+        const char *data = chunks_[k].data.get();
+        if (at >= data && at < data + chunks_[k].size) {
+            chunks_[k].dead += bytes;
+            maybeCompact(k);
+            return;
+        }
+    }
+}
+
+void RowStore::maybeCompact(std::size_t chunk)
+{
+    const Chunk &c = chunks_[chunk];
+    if (chunk + 1 < chunks_.size() && c.dead * 2 > c.used)
+        compact(c.data.get());
+}
+
+void RowStore::compact(const char *data)
+{
+    const qint64 size = [&] {
+        for (const Chunk &c : chunks_)
+            if (c.data.get() == data)
+                return c.size;
+        return qint64(0);
+    }();
+    for (qint64 r = 0; r < rows(); ++r) {
+        char *&at = at_[std::size_t(r)];
+        if (at < data || at >= data + size)
+            continue;
+        const qint64 bytes = storedBytes(r);
+        char *moved = allocate(bytes); // the newest block, never this one
+        if (bytes > 0)
+            std::memcpy(moved, at, std::size_t(bytes));
+        at = moved;
+    }
+    for (auto c = chunks_.begin(); c != chunks_.end(); ++c) {
+        if (c->data.get() == data) {
+            held_ -= c->size;
+            chunks_.erase(c);
+            return;
+        }
+    }
 }
 
 qint64 RowStore::newRow(const char *bytes, qint64 size, std::uint8_t flags)
@@ -128,7 +206,7 @@ qint64 RowStore::appendRow(QStringView text)
 qint64 RowStore::appendUtf8Row(QByteArrayView utf8)
 {
     if (!IsAscii(utf8.data(), utf8.size()))
-        return appendRow(QString::fromUtf8(utf8));
+        return appendRow(DecodeUtf8(utf8));
     const quint32 length = CheckedLength(utf8.size());
     const qint64 row = newRow(utf8.data(), length, 0);
     ends_.insert(ends_.end(), std::size_t(stride_), length);
@@ -136,21 +214,21 @@ qint64 RowStore::appendUtf8Row(QByteArrayView utf8)
     return row;
 }
 
-qint64 RowStore::appendAddressRow(std::string_view text, const char (&hex)[8])
+qint64 RowStore::appendAddressRow(std::string_view text, quint32 address)
 {
-    if (stride_ < 5)
+    if (!addressColumns_)
         throw Failure(failures::indexOutOfBounds);
+    Q_ASSERT(IsAscii(text.data(), qint64(text.size())));
     const quint32 length = CheckedLength(qint64(text.size()));
-    const qint64 row = newRow(nullptr, qint64(length) + 8, kAddress);
+    const qint64 row = newRow(nullptr, qint64(length) + kAddressBytes, kAddress);
     char *at = at_.back();
     std::memcpy(at, text.data(), text.size());
-    std::memcpy(at + length, hex, 8);
-    quint32 end = length;
-    ends_.push_back(end);
-    for (const qint64 cell : {qint64(kFull.size()) + kHexCells, qint64(kShort.size()) + kHexCells,
-                              qint64(kFull.size()) + length, qint64(kShort.size()) + length})
-        ends_.push_back(end = CheckedLength(end + cell));
-    ends_.insert(ends_.end(), std::size_t(stride_ - 5), end);
+    for (int i = 0; i < 4; ++i)
+        at[length + quint32(i)] = char(address >> (24 - 8 * i));
+    quint32 end = 0;
+    for (const FormInfo &form : CompatibleForms())
+        ends_.push_back(end = CheckedLength(end + CompatibleFormLength(form.form, length)));
+    ends_.insert(ends_.end(), std::size_t(stride_ - kCompatibleColumns), end);
     noteLengths(row);
     return row;
 }
@@ -171,7 +249,7 @@ qint64 RowStore::storedBytes(qint64 row) const
 {
     const std::uint8_t f = flags_[std::size_t(row)];
     if (f & kAddress)
-        return qint64(ends_[endIndex(row, 0)]) + 8;
+        return qint64(ends_[endIndex(row, 0)]) + kAddressBytes;
     const qint64 chars = ends_[endIndex(row, stride_ - 1)];
     return f & kWide ? chars * 2 : chars;
 }
@@ -187,20 +265,9 @@ void RowStore::appendUtf8(qint64 row, int column, std::string &out) const
     const char *at = at_[std::size_t(row)];
     if (f & kAddress) {
         const qint64 textLength = ends_[endIndex(row, 0)];
-        const std::string_view text(at, std::size_t(textLength));
-        auto hex = [&] {
-            out.append(at + textLength, 4);
-            out.push_back(':');
-            out.append(at + textLength + 4, 4);
-        };
-        switch (column) {
-        case 0: out.append(text); break;
-        case 1: out.append(kFull); hex(); break;
-        case 2: out.append(kShort); hex(); break;
-        case 3: out.append(kFull); out.append(text); break;
-        case 4: out.append(kShort); out.append(text); break;
-        default: break;
-        }
+        if (column < kCompatibleColumns)
+            AppendCompatibleForm(CompatibleForms()[std::size_t(column)].form, std::string_view(at, std::size_t(textLength)),
+                                 StoredAddress(at + textLength), out);
         return;
     }
     const qint64 begin = start(row, column);
@@ -240,13 +307,14 @@ QString RowStore::cell(qint64 row, int column) const
 void RowStore::spellOut(qint64 row)
 {
     std::string text;
-    for (int c = 0; c < 5; ++c)
+    for (int c = 0; c < kCompatibleColumns; ++c)
         appendUtf8(row, c, text);
-    garbage_ += storedBytes(row);
+    const qint64 oldBytes = storedBytes(row);
     char *at = allocate(qint64(text.size()));
     std::memcpy(at, text.data(), text.size());
-    at_[std::size_t(row)] = at;
+    const char *old = std::exchange(at_[std::size_t(row)], at); // read after any compaction
     flags_[std::size_t(row)] &= std::uint8_t(~kAddress);
+    retire(old, oldBytes);
 }
 
 void RowStore::rewrite(qint64 row, int column, QStringView text)
@@ -286,9 +354,8 @@ void RowStore::rewrite(qint64 row, int column, QStringView text)
         else
             for (qsizetype i = 0; i < whole.size(); ++i)
                 at[i] = char(whole[i].unicode());
-        garbage_ += oldBytes;
-        at_[std::size_t(row)] = at;
         f = std::uint8_t(wide ? (f | kWide) : f);
+        retire(std::exchange(at_[std::size_t(row)], at), oldBytes); // read after any compaction
     }
     for (int c = column; c < stride_; ++c)
         ends_[endIndex(row, c)] = quint32(qint64(ends_[endIndex(row, c)]) + delta);
@@ -313,7 +380,7 @@ void RowStore::noteLengths(qint64 row)
         max_[std::size_t(c)] = std::max(max_[std::size_t(c)], length(row, c));
 }
 
-qint64 RowStore::maxLength(int column) const
+void RowStore::refreshWidths()
 {
     if (maxStale_) {
         std::fill(max_.begin(), max_.end(), 0);
@@ -322,7 +389,6 @@ qint64 RowStore::maxLength(int column) const
                 max_[std::size_t(c)] = std::max(max_[std::size_t(c)], length(r, c));
         maxStale_ = false;
     }
-    return max_[std::size_t(column)];
 }
 
 void RowStore::setChecked(qint64 row, bool on)
@@ -350,7 +416,8 @@ void RowStore::invertChecked(qint64 first, qint64 last)
 
 void RowStore::removeRow(qint64 row)
 {
-    garbage_ += storedBytes(row);
+    const qint64 bytes = storedBytes(row);
+    const char *old = at_[std::size_t(row)];
     for (int c = 0; c < columns_ && !maxStale_; ++c)
         maxStale_ = length(row, c) >= max_[std::size_t(c)];
     at_.erase(at_.begin() + row);
@@ -359,6 +426,8 @@ void RowStore::removeRow(qint64 row)
     flags_.erase(flags_.begin() + row);
     if (rows() == 0)
         clear();
+    else
+        retire(old, bytes);
 }
 
 void RowStore::clear()
@@ -376,7 +445,6 @@ void RowStore::dropChunks()
     const bool hadMuch = held_ >= kChunkBytes * 4;
     std::vector<Chunk>().swap(chunks_);
     held_ = 0;
-    garbage_ = 0;
 #ifdef __GLIBC__
     // Give the freed blocks back to the system rather than keep them for later rows.
     if (hadMuch)

@@ -1,10 +1,24 @@
 // The rows of a big list, kept compactly: every row's cells lie end to end in large
-// shared blocks, one byte a character when the row is ASCII, two otherwise, with
-// one end offset per cell. The batch run's common rows (an address written
-// d.d.d.d) keep only their text and eight hex digits; their four forms are spelled
-// out when asked for. Column widths (the longest cell of each column) are kept as
-// rows are added and worked out again after a removal or a shrinking edit.
-// Rows and columns are counted from 0; the caller checks the bounds.
+// shared blocks (4 MiB, or one cell's size when larger), one byte a character when the
+// row is ASCII, two otherwise, with one end offset per cell. A store given the address
+// columns (the text and the four compatible forms) keeps the batch run's common rows
+// (an address written d.d.d.d) as their text and the address's 32 bits; their forms are
+// spelled out when asked for. Rows and columns are counted from 0; the caller checks
+// the bounds.
+//
+// Space: an edit that moves a row, and a removal, leave the row's old bytes dead in
+// their block. A block that is no longer the newest and holds more dead than live bytes
+// is compacted: its live rows move to the newest block and the block is freed. So the
+// bytes held stay within about twice the live bytes plus two blocks, however long the
+// editing goes on. clear(), and removing the last row, free everything.
+//
+// Widths: the longest cell of each column is kept as rows are added. A removal or an
+// edit that shrinks a longest cell makes the kept widths stale (then an upper bound);
+// refreshWidths() makes them exact again.
+//
+// Costs: appending, reading a cell and ticking are O(1) (a cell's own length for its
+// text); setCell is O(the row's length); removeRow is O(rows) (it closes the gap);
+// addColumn is O(rows) after rows were added; a block's compaction is O(rows).
 #pragma once
 
 #include <QByteArrayView>
@@ -18,6 +32,10 @@
 
 namespace octavane {
 
+// UTF-8 to text: bytes that are not UTF-8 become U+FFFD, and a byte-order mark stays
+// the character it is, wherever it stands.
+QString DecodeUtf8(QByteArrayView utf8);
+
 class RowStore {
 public:
     RowStore() = default;
@@ -25,6 +43,9 @@ public:
     RowStore &operator=(const RowStore &) = delete;
 
     void addColumn();
+    // The address columns: the text and the four compatible forms, on an empty store.
+    void addAddressColumns();
+    bool hasAddressColumns() const { return addressColumns_; }
     int columns() const { return columns_; }
     qint64 rows() const { return qint64(flags_.size()); }
 
@@ -37,9 +58,10 @@ public:
     qint64 appendRow(QStringView text);
     // The same from UTF-8 bytes; bytes that are not UTF-8 become U+FFFD.
     qint64 appendUtf8Row(QByteArrayView utf8);
-    // A row of the batch run: the text and the eight hex digits of its address; the
-    // four forms follow from them. Needs five columns.
-    qint64 appendAddressRow(std::string_view text, const char (&hex)[8]);
+    // A row of the batch run: its text, which must be ASCII (checked in debug builds),
+    // and its address's 32 bits; the four forms follow from them. Needs the address
+    // columns; raises Failure otherwise.
+    qint64 appendAddressRow(std::string_view text, quint32 address);
     // A copy of a row of another store with as many columns.
     qint64 appendCopy(const RowStore &from, qint64 row);
 
@@ -48,7 +70,9 @@ public:
     // Appends the cell as UTF-8.
     void appendUtf8(qint64 row, int column, std::string &out) const;
     bool isAscii(qint64 row) const { return (flags_[std::size_t(row)] & kWide) == 0; }
-    // The row's first cell as ASCII bytes; false when the row is not ASCII.
+    // The row's first cell as ASCII bytes; false when the row is not ASCII. The view
+    // lives until clear(), the removal of the last row, or any edit or removal (which may
+    // move rows when a block is compacted).
     bool asciiText(qint64 row, std::string_view &text) const;
     void setCell(qint64 row, int column, QStringView text);
 
@@ -61,10 +85,14 @@ public:
     void removeRow(qint64 row);
     void clear();
 
-    // The longest cell of the column, in UTF-16 code units.
-    qint64 maxLength(int column) const;
+    // The kept width of a column (its longest cell, in UTF-16 code units): exact unless
+    // widthsStale(), an upper bound then. O(1).
+    qint64 maxLength(int column) const { return max_[std::size_t(column)]; }
+    bool widthsStale() const { return maxStale_; }
+    // Makes the kept widths exact: O(rows x columns) when stale, O(1) otherwise.
+    void refreshWidths();
 
-    // Bytes held for cell text.
+    // Bytes held in blocks, live and dead.
     qint64 heldBytes() const { return held_; }
 
 private:
@@ -77,6 +105,12 @@ private:
     qint64 start(qint64 row, int column) const { return column == 0 ? 0 : ends_[endIndex(row, column - 1)]; }
     qint64 storedBytes(qint64 row) const;
     char *allocate(qint64 bytes);
+    void pushChunk(qint64 bytes);
+    // The old bytes of a row that moved or went: dead in their block, which is compacted
+    // once it is mostly dead and no longer the newest.
+    void retire(const char *at, qint64 bytes);
+    void maybeCompact(std::size_t chunk);
+    void compact(const char *data);
     qint64 newRow(const char *bytes, qint64 size, std::uint8_t flags);
     void spellOut(qint64 row);
     void rewrite(qint64 row, int column, QStringView text);
@@ -87,6 +121,7 @@ private:
         std::unique_ptr<char[]> data;
         qint64 size = 0;
         qint64 used = 0;
+        qint64 dead = 0; // bytes of rows that moved or went
     };
     std::vector<Chunk> chunks_;
     std::vector<char *> at_;        // where each row's bytes start
@@ -95,9 +130,9 @@ private:
     int columns_ = 0;
     int stride_ = 1;                // end offsets kept per row (at least one)
     qint64 held_ = 0;               // bytes in chunks
-    qint64 garbage_ = 0;            // bytes of rows moved or removed
-    mutable std::vector<qint64> max_;
-    mutable bool maxStale_ = false;
+    bool addressColumns_ = false;
+    std::vector<qint64> max_;
+    bool maxStale_ = false;
 };
 
 } // namespace octavane

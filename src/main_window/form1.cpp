@@ -1,6 +1,8 @@
 // The main window's controls, placed in twips (1440 to the inch).
 #include "form1.h"
 
+#include "conversion/forms.h"
+
 #include <QCloseEvent>
 
 namespace octavane {
@@ -109,13 +111,15 @@ void Form1::buildControls()
 
     PushButton2 = button(this, "PushButton2", QStringLiteral("Start Converting"), TwipsRect(120, 2610, 7800, 405));
     Frame2 = frame(this, "Frame2", QStringLiteral("Results"), TwipsRect(120, 3060, 7800, 3855));
-    Label1 = label(Frame2, "Label1", QStringLiteral("IPv6 Full Address"), TwipsRect(240, 360, 2415, 255));
+    // A label's stored caption doubles "&", which it shows once.
+    const auto caption = [](AddressForm form) { return QString(Info(form).label).replace(u'&', QStringLiteral("&&")); };
+    Label1 = label(Frame2, "Label1", caption(AddressForm::Full), TwipsRect(240, 360, 2415, 255));
     Text2 = resultBox(Frame2, "Text2", Label1, TwipsRect(240, 600, 7290, 375));
-    Label2 = label(Frame2, "Label2", QStringLiteral("IPv6 Shorthand Address"), TwipsRect(240, 1080, 2415, 255));
+    Label2 = label(Frame2, "Label2", caption(AddressForm::Shorthand), TwipsRect(240, 1080, 2415, 255));
     Text3 = resultBox(Frame2, "Text3", Label2, TwipsRect(240, 1320, 7290, 375));
-    Label3 = label(Frame2, "Label3", QStringLiteral("IPv6 && Dot Notation Full Address"), TwipsRect(240, 1800, 3735, 255));
+    Label3 = label(Frame2, "Label3", caption(AddressForm::DotFull), TwipsRect(240, 1800, 3735, 255));
     Text4 = resultBox(Frame2, "Text4", Label3, TwipsRect(240, 2040, 7290, 375));
-    Label4 = label(Frame2, "Label4", QStringLiteral("IPv6 && Dot Notation Shorthand Address"), TwipsRect(240, 2520, 3855, 255));
+    Label4 = label(Frame2, "Label4", caption(AddressForm::DotShorthand), TwipsRect(240, 2520, 3855, 255));
     Text5 = resultBox(Frame2, "Text5", Label4, TwipsRect(240, 2760, 7290, 375));
     PushButton3 = button(Frame2, "PushButton3", QStringLiteral("Copy Results To Clipboard"), TwipsRect(240, 3280, 7290, 405));
 

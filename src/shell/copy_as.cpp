@@ -1,5 +1,7 @@
 #include "copy_as.h"
 
+#include "conversion/forms.h"
+
 #include <QMenu>
 
 namespace octavane {
@@ -46,8 +48,11 @@ void AddCopyAsMenu(QMenu &menu, qsizetype count, std::function<QStringList()> ad
     std::optional<quint32> single;
     if (count == 1)
         single = ReadStrictIPv4(addresses().value(0), reason);
-    for (const Embedding embedding : kEmbeddings) {
-        QString label = EmbeddingName(embedding);
+    for (const FormInfo &form : Forms()) {
+        if (!form.embedding)
+            continue;
+        const Embedding embedding = *form.embedding;
+        QString label = form.label;
         if (embedding == Embedding::Nat64 || embedding == Embedding::Ptr6)
             label += QStringLiteral(" (%1)").arg(prefix.text());
         QString value;

@@ -1,6 +1,7 @@
 #include "list_model.h"
 
 #include "conversion/failure.h"
+#include "conversion/forms.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -20,6 +21,16 @@ void ListModel::addColumn(const QString &header)
     beginInsertColumns({}, column, column);
     headers_.append(header);
     store_.addColumn();
+    endInsertColumns();
+}
+
+void ListModel::addAddressColumns()
+{
+    publish();
+    beginInsertColumns({}, columns(), columns() + kCompatibleColumns - 1);
+    for (const FormInfo &form : CompatibleForms())
+        headers_.append(form.header);
+    store_.addAddressColumns();
     endInsertColumns();
 }
 
@@ -68,9 +79,9 @@ qint64 ListModel::appendUtf8Row(QByteArrayView utf8)
     return row;
 }
 
-qint64 ListModel::appendAddressRow(std::string_view text, const char (&hex)[8])
+qint64 ListModel::appendAddressRow(std::string_view text, quint32 address)
 {
-    const qint64 row = store_.appendAddressRow(text, hex);
+    const qint64 row = store_.appendAddressRow(text, address);
     appended();
     return row;
 }

@@ -23,6 +23,8 @@ public:
 
     // Columns.
     void addColumn(const QString &header);
+    // The result list's columns: the text and the four compatible forms.
+    void addAddressColumns();
     int columns() const { return int(headers_.size()); }
     const QString &header(int column) const { return headers_[column]; }
 
@@ -31,7 +33,7 @@ public:
     void reserveRows(qint64 rows) { store_.reserve(rows); }
     qint64 appendRow(QStringView text);
     qint64 appendUtf8Row(QByteArrayView utf8);
-    qint64 appendAddressRow(std::string_view text, const char (&hex)[8]);
+    qint64 appendAddressRow(std::string_view text, quint32 address);
     QString cell(qint64 row, int column) const { return store_.cell(row, column); }
     qint64 cellLength(qint64 row, int column) const { return store_.length(row, column); }
     void setCell(qint64 row, int column, QStringView text);
@@ -49,6 +51,8 @@ public:
     void clearRows();
 
     const RowStore &store() const { return store_; }
+    // Makes the store's kept column widths exact (see RowStore::refreshWidths).
+    void refreshWidths() { store_.refreshWidths(); }
 
     // Goes up whenever rows are removed, so a long reader can tell that the row numbers
     // it holds no longer mean the same rows.

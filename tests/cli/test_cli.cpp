@@ -4,7 +4,11 @@
 #include "batch/form2.h"
 #include "tests/support/test_platform.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
+
+#include <unistd.h>
 #include <QTest>
 
 using namespace octavane;
@@ -39,6 +43,9 @@ private slots:
     void invocations_data();
     void invocations();
     void tableIsTheWindowsSavedFile();
+    void jsonlNamesAreUtf8();
+    void shellInvocations_data();
+    void shellInvocations();
     void closedPipeEndsQuietly();
 };
 
@@ -50,34 +57,56 @@ void TestCli::invocations_data()
     QTest::addColumn<QByteArray>("err");
     QTest::addColumn<int>("status");
     const QByteArray header = "original\tfull\tshort\tdotfull\tdotshort\n";
+    const QByteArray hint = "Try 'octavane-cli --help' for more information.\n";
     QTest::newRow("one address, tsv") << QStringList{"192.168.0.1"} << QByteArray()
         << header + "192.168.0.1\t@C0A8:0001\t::C0A8:0001\t@192.168.0.1\t::192.168.0.1\n" << QByteArray() << 0;
-    QTest::newRow("standard input, CR LF, CR, LF and a final LF") << QStringList{"--columns", "original,short"}
-        << QByteArray("1.1.1.1\r\n2.2.2.2\r3.3.3.3\n")
-        << QByteArray("original\tshort\n1.1.1.1\t::0101:0101\n2.2.2.2\t::0202:0202\n3.3.3.3\t::0303:0303\n\t:::\n")
+    QTest::newRow("line ends; blanks, tabs and empty lines; a final LF adds no row")
+        << QStringList{"--columns", "original,short"} << QByteArray("1.1.1.1\r\n 2.2.2.2\t\r\r\n3.3.3.3\n")
+        << QByteArray("original\tshort\n1.1.1.1\t::0101:0101\n2.2.2.2\t::0202:0202\n3.3.3.3\t::0303:0303\n")
         << QByteArray() << 0;
-    QTest::newRow("failing row: empty cells, one line per failing column, status 1")
-        << QStringList{"--no-header", "--columns", "full,dotshort"} << QByteArray("300.1.1.1\nabc")
-        << QByteArray("\t::300.1.1.1\n\t::abc\n")
-        << QByteArray("-:1: full: Overflow: '300.1.1.1'\n-:2: full: Type mismatch: 'abc'\n") << 1;
-    QTest::newRow("only requested columns fail") << QStringList{"--columns", "dotfull", "--no-header", "abc"}
-        << QByteArray() << QByteArray("@abc\n") << QByteArray() << 0;
-    QTest::newRow("quiet keeps the status") << QStringList{"-q", "--columns=short", "--no-header", "--", "-1.0.0.0"}
-        << QByteArray() << QByteArray("\n") << QByteArray() << 1;
-    QTest::newRow("file, then standard input, then an argument")
-        << QStringList{"-f", "list.txt", "-f", "-", "--columns", "original", "--no-header", "8.8.8.8"}
+    QTest::newRow("no address: only the original, one line, status 1")
+        << QStringList{"--no-header", "--columns", "original,dotshort,mapped"} << QByteArray("abc\n\n1.2.3\n010.1.1.1")
+        << QByteArray("abc\t\t\n1.2.3\t\t\n010.1.1.1\t\t\n")
+        << QByteArray("-:1: expected four numbers separated by dots: 'abc'\n-:3: expected four numbers separated by dots: '1.2.3'\n"
+                      "-:4: leading zero in '010': '010.1.1.1'\n") << 1;
+    QTest::newRow("a byte-order mark starts the input only") << QStringList{"--no-header", "--columns", "short"}
+        << QByteArray("\xEF\xBB\xBF" "1.1.1.1\n\xEF\xBB\xBF" "2.2.2.2\n") << QByteArray("::0101:0101\n\n")
+        << QByteArray("-:2: not a number: '\xEF\xBB\xBF" "2': '\xEF\xBB\xBF" "2.2.2.2'\n") << 1;
+    QTest::newRow("quiet keeps the status") << QStringList{"-q", "--no-header", "x"}
+        << QByteArray() << QByteArray("x\t\t\t\t\n") << QByteArray() << 1;
+    QTest::newRow("escapes in diagnostics") << QStringList{"--columns", "original", "--no-header"}
+        << QByteArray("\x1b]0;t\x07\\\xC2\x9B\xFF.1\r-:9: forged\n") << QByteArray("\x1b]0;t\x07\\\\\xC2\x9B\xEF\xBF\xBD.1\n-:9: forged\n")
+        << QByteArray("-:1: expected four numbers separated by dots: '\\e]0;t\\a\\\\\\x9b\xEF\xBF\xBD.1'\n"
+                      "-:2: expected four numbers separated by dots: '-:9: forged'\n") << 1;
+    QTest::newRow("window: the batch window's cells and diagnostics per column")
+        << QStringList{"--window", "--no-header", "--columns", "full,dotshort,mapped"} << QByteArray("300.1.1.1\nabc\n010.1.1.1\n")
+        << QByteArray("\t::300.1.1.1\t\n\t::abc\t\n@0A01:0101\t::010.1.1.1\t\n@:\t::\t\n")
+        << QByteArray("-:1: full: Overflow: '300.1.1.1'\n-:1: mapped: 300 is more than 255: '300.1.1.1'\n"
+                      "-:2: full: Type mismatch: 'abc'\n-:2: mapped: expected four numbers separated by dots: 'abc'\n"
+                      "-:3: mapped: leading zero in '010': '010.1.1.1'\n"
+                      "-:4: mapped: expected four numbers separated by dots: ''\n") << 1;
+    QTest::newRow("window keeps a byte-order mark on every line") << QStringList{"--window", "--no-header", "--columns", "original"}
+        << QByteArray("\xEF\xBB\xBF" "1\r\xEF\xBB\xBF" "2\r") << QByteArray("\xEF\xBB\xBF" "1\n\xEF\xBB\xBF" "2\n")
+        << QByteArray() << 0;
+    QTest::newRow("file, then standard input as '-', then an argument, bundled options")
+        << QStringList{"-flist.txt", "-", "--columns=original", "--no-header", "8.8.8.8"}
         << QByteArray("7.7.7.7") << QByteArray("9.9.9.9\n7.7.7.7\n8.8.8.8\n") << QByteArray() << 0;
-    QTest::newRow("csv quotes only where needed") << QStringList{"--format", "csv", "--columns", "original,short", "1,2", "a\"b", "1.2.3.4"}
-        << QByteArray() << QByteArray("original,short\r\n\"1,2\",\r\n\"a\"\"b\",\r\n1.2.3.4,::0102:0304\r\n")
-        << QByteArray("args:1: short: Type mismatch: '1,2'\nargs:2: short: Type mismatch: 'a\"b'\n") << 1;
-    QTest::newRow("tsv escapes") << QStringList{"--columns", "original", "--no-header"} << QByteArray("a\tb\\c")
+    QTest::newRow("-qf FILE") << QStringList{"-qf", "list.txt", "--columns", "short", "--no-header"} << QByteArray()
+        << QByteArray("::0909:0909\n") << QByteArray() << 0;
+    QTest::newRow("csv quotes only where needed, and a lone empty cell")
+        << QStringList{"--format", "csv", "--columns", "original,short", "1,2", "1.2.3.4"} << QByteArray()
+        << QByteArray("original,short\r\n\"1,2\",\r\n1.2.3.4,::0102:0304\r\n")
+        << QByteArray("args:1: expected four numbers separated by dots: '1,2'\n") << 1;
+    QTest::newRow("csv keeps a row of one empty cell") << QStringList{"--format", "csv", "--columns", "short", "--no-header", "x"}
+        << QByteArray() << QByteArray("\"\"\r\n") << QByteArray("args:1: expected four numbers separated by dots: 'x'\n") << 1;
+    QTest::newRow("tsv escapes") << QStringList{"--window", "--columns", "original", "--no-header"} << QByteArray("a\tb\\c")
         << QByteArray("a\\tb\\\\c\n") << QByteArray() << 0;
     QTest::newRow("jsonl") << QStringList{"--format", "jsonl", "--columns", "original,full", "1.2.3.4", "x\"y"}
         << QByteArray()
         << QByteArray("{\"original\":\"1.2.3.4\",\"full\":\"@0102:0304\",\"file\":\"args\",\"line\":1,\"errors\":[]}\n"
-                      "{\"original\":\"x\\\"y\",\"full\":\"\",\"file\":\"args\",\"line\":2,\"errors\":[\"full: Type mismatch\"]}\n")
-        << QByteArray("args:2: full: Type mismatch: 'x\"y'\n") << 1;
-    QTest::newRow("invalid UTF-8 becomes U+FFFD") << QStringList{"--columns", "original", "--no-header"}
+                      "{\"original\":\"x\\\"y\",\"full\":\"\",\"file\":\"args\",\"line\":2,\"errors\":[\"expected four numbers separated by dots\"]}\n")
+        << QByteArray("args:2: expected four numbers separated by dots: 'x\"y'\n") << 1;
+    QTest::newRow("invalid UTF-8 becomes U+FFFD") << QStringList{"--window", "--columns", "original", "--no-header"}
         << QByteArray("\xFF" "1") << QByteArray("\xEF\xBF\xBD" "1\n") << QByteArray() << 0;
     QTest::newRow("table") << QStringList{"--format", "table", "--columns", "original,short", "1.2.3.4"}
         << QByteArray() << QByteArray("Original\t IPv6 Shorthand Address\t\r\n1.2.3.4 \t::0102:0304            \t\r\n\r\n")
@@ -85,26 +114,34 @@ void TestCli::invocations_data()
     QTest::newRow("missing file: message, other inputs, status 2")
         << QStringList{"-f", "missing.txt", "-f", "list.txt", "--columns", "original", "--no-header"} << QByteArray()
         << QByteArray("9.9.9.9\n") << QByteArray("octavane-cli: cannot read missing.txt: No such file or directory\n") << 2;
+    QTest::newRow("a folder as input") << QStringList{"-f", ".", "--no-header"} << QByteArray() << QByteArray()
+        << QByteArray("octavane-cli: cannot read .: Is a directory\n") << 2;
+    QTest::newRow("a line longer than 1 MiB") << QStringList{"--no-header", "--columns", "original"}
+        << QByteArray(1100000, '1') + "\n1.1.1.1\n" << QByteArray("\n1.1.1.1\n")
+        << QByteArray("-:1: line longer than 1 MiB\n") << 1;
     QTest::newRow("output file") << QStringList{"-o", "out.tsv", "1.2.3.4"} << QByteArray() << QByteArray()
         << QByteArray() << 0;
-    QTest::newRow("unknown option") << QStringList{"--colour"} << QByteArray() << QByteArray()
-        << QByteArray("octavane-cli: unknown option '--colour'\nTry 'octavane-cli --help' for more information.\n") << 2;
-    QTest::newRow("unknown column") << QStringList{"--columns", "full,fuller"} << QByteArray() << QByteArray()
-        << QByteArray("octavane-cli: unknown column 'fuller'\nTry 'octavane-cli --help' for more information.\n") << 2;
-    QTest::newRow("unknown format") << QStringList{"--format", "xml"} << QByteArray() << QByteArray()
-        << QByteArray("octavane-cli: unknown format 'xml' (tsv, csv, jsonl or table)\nTry 'octavane-cli --help' for more information.\n") << 2;
-    QTest::newRow("missing argument") << QStringList{"-f"} << QByteArray() << QByteArray()
-        << QByteArray("octavane-cli: option '-f' needs an argument\nTry 'octavane-cli --help' for more information.\n") << 2;
-    QTest::newRow("embeddings, strict reader's reason")
-        << QStringList{"--columns", "mapped,nat64,ptr4", "--nat64-prefix", "2001:db8:122:344::/96", "--no-header",
-                       "192.0.2.33", " 1.2.3.4"}
-        << QByteArray() << QByteArray("::ffff:192.0.2.33\t2001:db8:122:344::192.0.2.33\t33.2.0.192.in-addr.arpa\n\t\t\n")
-        << QByteArray("args:2: mapped: not a number: ' 1': ' 1.2.3.4'\nargs:2: nat64: not a number: ' 1': ' 1.2.3.4'\n"
-                      "args:2: ptr4: not a number: ' 1': ' 1.2.3.4'\n") << 1;
-    QTest::newRow("bad NAT64 prefix") << QStringList{"--nat64-prefix", "2001:db8::/33"} << QByteArray() << QByteArray()
-        << QByteArray("octavane-cli: bad NAT64 prefix '2001:db8::/33': the prefix length must be 32, 40, 48, 56, 64 or 96\n"
-                      "Try 'octavane-cli --help' for more information.\n") << 2;
-    QTest::newRow("version") << QStringList{"--version"} << QByteArray() << QByteArray("octavane-cli 1.1.0\n")
+    QTest::newRow("output file kept when an input cannot be read") << QStringList{"-o", "out.tsv", "-f", "missing.txt"}
+        << QByteArray() << QByteArray() << QByteArray("octavane-cli: cannot read missing.txt: No such file or directory\n") << 2;
+    QTest::newRow("usage: unknown option") << QStringList{"--colour"} << QByteArray() << QByteArray()
+        << "octavane-cli: unknown option '--colour'\n" + hint << 2;
+    QTest::newRow("usage: a value for a flag") << QStringList{"--quiet=yes"} << QByteArray() << QByteArray()
+        << "octavane-cli: option '--quiet' takes no argument\n" + hint << 2;
+    QTest::newRow("usage: a column twice") << QStringList{"--columns", "full,short,full"} << QByteArray() << QByteArray()
+        << "octavane-cli: column 'full' is named twice\n" + hint << 2;
+    QTest::newRow("usage: unknown column") << QStringList{"--columns", "full,fuller"} << QByteArray() << QByteArray()
+        << "octavane-cli: unknown column 'fuller'\n" + hint << 2;
+    QTest::newRow("usage: unknown format") << QStringList{"--format", "xml"} << QByteArray() << QByteArray()
+        << "octavane-cli: unknown format 'xml' (tsv, csv, jsonl or table)\n" + hint << 2;
+    QTest::newRow("usage: missing argument") << QStringList{"-q", "-f"} << QByteArray() << QByteArray()
+        << "octavane-cli: option '-f' needs an argument\n" + hint << 2;
+    QTest::newRow("usage: prefix length with a sign") << QStringList{"--nat64-prefix", "64:ff9b::/+96"} << QByteArray()
+        << QByteArray() << "octavane-cli: bad NAT64 prefix '64:ff9b::/+96': the prefix length must be 32, 40, 48, 56, 64 or 96\n" + hint << 2;
+    QTest::newRow("embeddings") << QStringList{"--columns", "mapped,nat64,ptr4", "--nat64-prefix", "2001:db8:122:344::/96",
+                                               "--no-header", "192.0.2.33"}
+        << QByteArray() << QByteArray("::ffff:192.0.2.33\t2001:db8:122:344::192.0.2.33\t33.2.0.192.in-addr.arpa\n")
+        << QByteArray() << 0;
+    QTest::newRow("version") << QStringList{"--version"} << QByteArray() << QByteArray("octavane-cli " OCTAVANE_VERSION "\n")
         << QByteArray() << 0;
 }
 
@@ -117,13 +154,16 @@ void TestCli::invocations()
     QFETCH(int, status);
     TestPlatform t;
     t.write("list.txt", "9.9.9.9\r\n");
+    t.write("out.tsv", "old");
     const Result result = RunCli(arguments, input, t.dir.path());
     QCOMPARE(result.out, QByteArray(out).replace("@", P));
     QCOMPARE(result.err, err);
     QCOMPARE(result.status, status);
-    if (arguments.contains("-o"))
-        QCOMPARE(t.read("out.tsv"), "original\tfull\tshort\tdotfull\tdotshort\n1.2.3.4\t" + P + "0102:0304\t::0102:0304\t"
-                                       + P + "1.2.3.4\t::1.2.3.4\n");
+    QCOMPARE(t.read("out.tsv"), status == 0 && arguments.contains("-o")
+                                    ? "original\tfull\tshort\tdotfull\tdotshort\n1.2.3.4\t" + P + "0102:0304\t::0102:0304\t" + P
+                                          + "1.2.3.4\t::1.2.3.4\n"
+                                    : QByteArray("old"));
+    QCOMPARE(QDir(t.dir.path()).entryList(QDir::Hidden | QDir::Files).filter(".out.tsv"), QStringList()); // no temporary left
 }
 
 void TestCli::tableIsTheWindowsSavedFile()
@@ -141,9 +181,70 @@ void TestCli::tableIsTheWindowsSavedFile()
         form.ListView2->Item(r).setChecked(true);
     t.files.saveAnswers = {t.dir.filePath("window.txt")};
     form.PushButton3->click();
-    const Result result = RunCli({"--format", "table", "-q", "-f", path}, {});
+    const Result result = RunCli({"--format", "table", "--window", "-q", "-f", path}, {});
     QCOMPARE(result.status, 1);
     QCOMPARE(result.out, t.read("window.txt"));
+}
+
+void TestCli::jsonlNamesAreUtf8()
+{
+    // A file name that is not UTF-8 comes through the shell as its bytes.
+    QProcess shell;
+    shell.setWorkingDirectory(QDir::tempPath());
+    shell.start("sh", {"-c", QStringLiteral("f=$(printf 'oct\\377.txt'); printf 1.1.1.1 > \"$f\"; "
+                                           "'%1' --format jsonl --columns original -f \"$f\"; rm -f \"$f\"").arg(OCTAVANE_CLI)});
+    QVERIFY(shell.waitForFinished(30000));
+    QCOMPARE(shell.readAllStandardOutput(),
+             QByteArray("{\"original\":\"1.1.1.1\",\"file\":\"oct\xEF\xBF\xBD.txt\",\"line\":1,\"errors\":[]}\n"));
+}
+
+void TestCli::shellInvocations_data()
+{
+    QTest::addColumn<QString>("command"); // run by sh in a folder holding list.txt; $CLI is octavane-cli
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("a full disk is named as such") << "$CLI 1.2.3.4 > /dev/full" << 2
+        << QByteArray("octavane-cli: cannot write standard output: No space left on device\n");
+    QTest::newRow("--help that cannot be written") << "$CLI --help > /dev/full" << 2
+        << QByteArray("octavane-cli: cannot write standard output: No space left on device\n");
+    QTest::newRow("--version that cannot be written") << "$CLI --version > /dev/full" << 2
+        << QByteArray("octavane-cli: cannot write standard output: No space left on device\n");
+    QTest::newRow("no temporary file beside -o: the list is never written in place")
+        << "chmod 666 list.txt && chmod 555 . && $AS_OTHER $CLI -f list.txt -o list.txt; s=$?; chmod 755 .; exit $s" << 2
+        << QByteArray("octavane-cli: cannot make a temporary file beside list.txt (the file is never written in place): "
+                      "Permission denied\n");
+    QTest::newRow("-o onto the list it reads") << "$CLI -q -f list.txt -o list.txt --columns short --no-header" << 0
+        << QByteArray();
+    QTest::newRow("a pipe read as cat reads it") << "mkfifo p && (printf '1.2.3.4\\n' > p &) && $CLI -f p > /dev/null" << 0
+        << QByteArray();
+    QTest::newRow("an endless line is dropped as it comes")
+        << "head -c 5000000 /dev/zero | $CLI --no-header" << 1 << QByteArray("-:1: line longer than 1 MiB\n");
+}
+
+void TestCli::shellInvocations()
+{
+    QFETCH(QString, command);
+    QFETCH(int, status);
+    QFETCH(QByteArray, err);
+    QTemporaryDir dir;
+    QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ReadOther);
+    QFile list(dir.filePath("list.txt"));
+    QVERIFY(list.open(QIODevice::WriteOnly) && list.write("9.9.9.9\n") == 8);
+    list.close();
+    QProcess shell;
+    shell.setWorkingDirectory(dir.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("CLI", OCTAVANE_CLI);
+    // An administrator writes anywhere: the refusal is tried as another user.
+    env.insert("AS_OTHER", geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "");
+    shell.setProcessEnvironment(env);
+    shell.start("sh", {"-c", command});
+    QVERIFY(shell.waitForFinished(30000));
+    QCOMPARE(shell.readAllStandardError(), err);
+    QCOMPARE(shell.exitCode(), status);
+    list.open(QIODevice::ReadOnly);
+    QCOMPARE(list.readAll(), QByteArray(command.contains("--columns short") ? "::0909:0909\n" : "9.9.9.9\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).filter(".list.txt"), QStringList());
 }
 
 void TestCli::closedPipeEndsQuietly()

@@ -44,7 +44,6 @@ void TestEmbeddings::vectors_data()
     const QString wk = "64:ff9b::/96";
     QTest::newRow("mapped") << a << wk << Embedding::Mapped << "::ffff:192.0.2.33";
     QTest::newRow("mapped, hex") << a << wk << Embedding::MappedHex << "::ffff:c000:221";
-    QTest::newRow("mapped keeps no leading zeros") << "010.001.000.001" << wk << Embedding::Mapped << "::ffff:10.1.0.1";
     QTest::newRow("6to4") << a << wk << Embedding::SixToFour << "2002:c000:221::/48";
     QTest::newRow("6to4 of 10.0.0.1") << "10.0.0.1" << wk << Embedding::SixToFour << "2002:a00:1::/48";
     QTest::newRow("RFC 5952 compatible") << a << wk << Embedding::Rfc5952 << "::c000:221";
@@ -104,6 +103,8 @@ void TestEmbeddings::strictReaderRefuses_data()
     QTest::newRow("blank") << " 1.2.3.4" << "not a number: ' 1'";
     QTest::newRow("sign") << "+1.2.3.4" << "not a number: '+1'";
     QTest::newRow("four digits") << "0001.2.3.4" << "'0001' has more than three digits";
+    QTest::newRow("leading zero") << "1.2.010.4" << "leading zero in '010'";
+    QTest::newRow("double zero") << "00.2.3.4" << "leading zero in '00'";
 }
 
 void TestEmbeddings::strictReaderRefuses()
@@ -126,6 +127,9 @@ void TestEmbeddings::prefixRefusals_data()
     QTest::newRow("not IPv6") << "64:ff9g::/96" << "not an IPv6 address: '64:ff9g::'";
     QTest::newRow("two gaps") << "1::2::3/96" << "not an IPv6 address: '1::2::3'";
     QTest::newRow("nine groups") << "1:2:3:4:5:6:7:8:9/96" << "not an IPv6 address: '1:2:3:4:5:6:7:8:9'";
+    for (const char *length : {"+96", " 96", "96 ", ""})
+        QTest::addRow("length '%s'", length) << QStringLiteral("64:ff9b::/%1").arg(length)
+                                             << "the prefix length must be 32, 40, 48, 56, 64 or 96";
 }
 
 void TestEmbeddings::prefixRefusals()

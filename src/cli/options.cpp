@@ -1,0 +1,237 @@
+#include "options.h"
+
+#include <algorithm>
+
+#ifndef OCTAVANE_VERSION
+#error "OCTAVANE_VERSION is set by the build from the project's version"
+#endif
+
+namespace octavane::cli {
+namespace {
+
+struct UsageError {
+    std::string message;
+};
+
+const char kHelpStart[] = R"(Usage: octavane-cli [OPTIONS] [ADDRESS...]
+Writes IPv4 addresses as IPv6 text: the IPv4-compatible address in its full and
+shorthand forms, both with the IPv4 part in dot notation, and the other ways of
+embedding an IPv4 address in IPv6.
+
+  -f, --file FILE      read addresses from FILE, one per line (repeatable; '-' is
+                       standard input)
+  --format FORMAT      tsv (default), csv, jsonl, or table (the batch window's
+                       saved-file layout)
+  --columns LIST       the columns to write, separated by commas (default:
+                       original,full,short,dotfull,dotshort); see below
+  --nat64-prefix PREFIX
+                       the NAT64 prefix of the nat64 and ptr6 columns, one of the
+                       RFC 6052 lengths 32, 40, 48, 56, 64, 96 (default 64:ff9b::/96)
+  --window             read every text as the batch window does (see below)
+  --no-header          leave out the header line (tsv, csv)
+  -o, --output FILE    write to FILE, replaced atomically, instead of standard
+                       output; FILE stays as it was when the call fails
+  -q, --quiet          no diagnostics on standard error
+  -h, --help           show this help and exit
+  --version            show the version and exit
+
+With neither addresses nor -f, addresses are read from standard input. Inputs are
+read in the order given; '-' among the addresses is standard input; put -- before
+addresses that begin with '-'. Short options may be bundled (-qf FILE, -fFILE).
+
+Columns:
+)";
+
+const char kHelpEnd[] = R"(
+Reading (the default, for scripts): lines end at CR LF, CR or LF; a final line end
+adds no row. Blanks and tabs around an address are ignored, and lines that are empty
+then are skipped (they still count for line numbers); a byte-order mark at the start
+of an input is ignored. Every other line must be an IPv4 address: four numbers 0 to
+255 of one to three digits, without leading zeros, separated by dots. A line that is
+not keeps only its original cell and gives one line on standard error:
+  FILE:LINE: REASON: 'TEXT'
+A line longer than 1 MiB is refused the same way, without being kept.
+
+Reading with --window: exactly the batch window's results for any text. Every line
+is a row, even an empty one, and a final LF adds one empty row; the compatible forms
+are made from any text the window converts, and a form that cannot be made stays
+empty with one line per column on standard error:
+  FILE:LINE: COLUMN: REASON: 'TEXT'
+The embeddings still read the text strictly. --format table --window is byte for
+byte the batch window's saved file.
+
+FILE is '-' for standard input and 'args' for addresses given as arguments. In
+REASON and TEXT, control characters, backslashes and bytes that are not UTF-8 are
+written as escapes (\e, \n, \x9b, \\). Text is UTF-8; bytes that are not UTF-8
+become U+FFFD in the output.
+
+RFC 6052 keeps addresses that are not global out of the well-known prefix
+64:ff9b::/96; octavane-cli writes them all the same.
+
+Formats: tsv has LF line ends, with TAB, LF, CR and backslash in a text written as
+\t, \n, \r and \\. csv follows RFC 4180 (quoted where needed, CR LF line ends).
+jsonl writes one object per row with the columns as keys and "file", "line" and
+"errors". tsv, csv and jsonl stream with constant memory; table needs the column
+widths first, so it holds all rows in memory before it writes anything.
+
+Exit status: 0 when every row converted, 1 when some row did not, 2 for usage
+errors, files that cannot be read or written, and a lack of memory.
+)";
+
+Nat64Prefix WellKnownPrefix()
+{
+    QString reason;
+    return *ParseNat64Prefix(kWellKnownNat64Prefix, reason);
+}
+
+std::vector<AddressForm> ParseColumns(std::string_view list)
+{
+    std::vector<AddressForm> columns;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = list.find(',', start);
+        const std::string_view name = list.substr(start, comma == std::string_view::npos ? comma : comma - start);
+        const auto forms = Forms();
+        const auto form = std::find_if(forms.begin(), forms.end(), [&](const FormInfo &f) { return f.name == name; });
+        if (form == forms.end())
+            throw UsageError{"unknown column '" + std::string(name) + "'"};
+        if (std::find(columns.begin(), columns.end(), form->form) != columns.end())
+            throw UsageError{"column '" + std::string(name) + "' is named twice"};
+        columns.push_back(form->form);
+        if (comma == std::string_view::npos)
+            return columns;
+        start = comma + 1;
+    }
+}
+
+enum class Takes { Nothing, Value };
+
+struct OptionSpec {
+    char shortName; // 0 for none
+    std::string_view longName;
+    Takes takes;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {'f', "file", Takes::Value},          {0, "format", Takes::Value},     {0, "columns", Takes::Value},
+    {0, "nat64-prefix", Takes::Value},    {0, "window", Takes::Nothing},   {0, "no-header", Takes::Nothing},
+    {'o', "output", Takes::Value},        {'q', "quiet", Takes::Nothing},  {'h', "help", Takes::Nothing},
+    {0, "version", Takes::Nothing},
+};
+
+// Applies one option; returns false for --help and --version, which end the parse.
+bool Apply(const OptionSpec &option, const std::string &value, ParsedCommandLine &parsed)
+{
+    Options &o = parsed.options;
+    const std::string_view name = option.longName;
+    if (name == "help" || name == "version") {
+        parsed.action = name == "help" ? ParsedCommandLine::Action::Help : ParsedCommandLine::Action::Version;
+        return false;
+    }
+    if (name == "file") {
+        o.inputs.push_back({true, value});
+    } else if (name == "format") {
+        if (value == "tsv") o.format = Format::Tsv;
+        else if (value == "csv") o.format = Format::Csv;
+        else if (value == "jsonl") o.format = Format::Jsonl;
+        else if (value == "table") o.format = Format::Table;
+        else throw UsageError{"unknown format '" + value + "' (tsv, csv, jsonl or table)"};
+    } else if (name == "columns") {
+        o.columns = ParseColumns(value);
+    } else if (name == "nat64-prefix") {
+        QString reason;
+        const auto prefix = ParseNat64Prefix(QString::fromStdString(value), reason);
+        if (!prefix)
+            throw UsageError{"bad NAT64 prefix '" + value + "': " + reason.toStdString()};
+        o.prefix = *prefix;
+    } else if (name == "window") {
+        o.window = true;
+    } else if (name == "no-header") {
+        o.header = false;
+    } else if (name == "output") {
+        o.output = value;
+    } else if (name == "quiet") {
+        o.quiet = true;
+    }
+    return true;
+}
+
+} // namespace
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string_view> &arguments)
+{
+    ParsedCommandLine parsed;
+    Options &o = parsed.options;
+    o.prefix = WellKnownPrefix();
+    for (const FormInfo &form : CompatibleForms())
+        o.columns.push_back(form.form);
+    try {
+        bool onlyAddresses = false;
+        for (std::size_t i = 0; i < arguments.size(); ++i) {
+            const std::string_view arg = arguments[i];
+            const auto next = [&](std::string_view option) -> std::string {
+                if (i + 1 >= arguments.size())
+                    throw UsageError{"option '" + std::string(option) + "' needs an argument"};
+                return std::string(arguments[++i]);
+            };
+            if (onlyAddresses || !arg.starts_with('-')) {
+                o.inputs.push_back({false, std::string(arg)});
+            } else if (arg == "-") {
+                o.inputs.push_back({true, "-"});
+            } else if (arg == "--") {
+                onlyAddresses = true;
+            } else if (arg.starts_with("--")) {
+                const std::size_t eq = arg.find('=');
+                const std::string_view name = arg.substr(2, eq == std::string_view::npos ? eq : eq - 2);
+                const auto spec = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                               [&](const OptionSpec &s) { return s.longName == name; });
+                if (spec == std::end(kOptions))
+                    throw UsageError{"unknown option '--" + std::string(name) + "'"};
+                if (spec->takes == Takes::Nothing && eq != std::string_view::npos)
+                    throw UsageError{"option '--" + std::string(name) + "' takes no argument"};
+                const std::string value = spec->takes == Takes::Nothing ? std::string()
+                                          : eq != std::string_view::npos ? std::string(arg.substr(eq + 1))
+                                                                         : next(arg);
+                if (!Apply(*spec, value, parsed))
+                    return parsed;
+            } else {
+                // Short options, bundled: -qf FILE, -fFILE.
+                for (std::size_t k = 1; k < arg.size(); ++k) {
+                    const auto spec = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                                   [&](const OptionSpec &s) { return s.shortName == arg[k]; });
+                    if (spec == std::end(kOptions))
+                        throw UsageError{"unknown option '-" + std::string(1, arg[k]) + "'"};
+                    std::string value;
+                    if (spec->takes == Takes::Value) {
+                        value = k + 1 < arg.size() ? std::string(arg.substr(k + 1)) : next("-" + std::string(1, arg[k]));
+                        k = arg.size();
+                    }
+                    if (!Apply(*spec, value, parsed))
+                        return parsed;
+                }
+            }
+        }
+    } catch (const UsageError &usage) {
+        parsed.action = ParsedCommandLine::Action::Usage;
+        parsed.error = usage.message;
+        return parsed;
+    }
+    if (o.inputs.empty())
+        o.inputs.push_back({true, "-"});
+    return parsed;
+}
+
+std::string HelpText()
+{
+    std::string text = kHelpStart;
+    for (const FormInfo &form : Forms()) {
+        std::string line = "  " + std::string(form.name);
+        line.resize(std::max<std::size_t>(line.size() + 1, 13), ' ');
+        text += line + std::string(form.help) + "\n";
+    }
+    return text + kHelpEnd;
+}
+
+std::string VersionText() { return "octavane-cli " OCTAVANE_VERSION "\n"; }
+
+} // namespace octavane::cli

@@ -1,0 +1,165 @@
+#include "writers.h"
+
+#include "cli/escape.h"
+#include "lists/layouts.h"
+
+#include <QStringList>
+
+namespace octavane::cli {
+namespace {
+
+class TsvWriter : public Writer {
+public:
+    TsvWriter(const std::vector<AddressForm> &columns, bool header, Sink &out) : columns_(columns), header_(header), out_(out) {}
+    void header() override
+    {
+        if (!header_)
+            return;
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            if (c > 0)
+                out_.append('\t');
+            out_.append(Info(columns_[c]).name);
+        }
+        out_.append('\n');
+    }
+    void row(std::span<const Cell> cells, std::string_view, qint64, std::span<const std::string>) override
+    {
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            if (c > 0)
+                out_.append('\t');
+            AppendTsv(out_, cells[c].head);
+            AppendTsv(out_, cells[c].tail);
+        }
+        out_.append('\n');
+        out_.maybeFlush();
+    }
+    void finish() override { out_.flush(); }
+
+private:
+    std::vector<AddressForm> columns_;
+    bool header_;
+    Sink &out_;
+};
+
+class CsvWriter : public Writer {
+public:
+    CsvWriter(const std::vector<AddressForm> &columns, bool header, Sink &out) : columns_(columns), header_(header), out_(out) {}
+    void header() override
+    {
+        if (!header_)
+            return;
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            if (c > 0)
+                out_.append(',');
+            out_.append(Info(columns_[c]).name);
+        }
+        out_.append("\r\n");
+    }
+    void row(std::span<const Cell> cells, std::string_view, qint64, std::span<const std::string>) override
+    {
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            if (c > 0)
+                out_.append(',');
+            AppendCsv(out_, cells[c].head, cells[c].tail, cells.size() == 1);
+        }
+        out_.append("\r\n");
+        out_.maybeFlush();
+    }
+    void finish() override { out_.flush(); }
+
+private:
+    std::vector<AddressForm> columns_;
+    bool header_;
+    Sink &out_;
+};
+
+class JsonlWriter : public Writer {
+public:
+    JsonlWriter(const std::vector<AddressForm> &columns, Sink &out) : columns_(columns), out_(out) {}
+    void header() override {}
+    void row(std::span<const Cell> cells, std::string_view file, qint64 line,
+             std::span<const std::string> errors) override
+    {
+        out_.append('{');
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            out_.append('"');
+            out_.append(Info(columns_[c]).name);
+            out_.append("\":\"");
+            // The pieces as one JSON string: each escaped, inside one pair of quotes.
+            AppendJsonBody(out_, cells[c].head);
+            AppendJsonBody(out_, cells[c].tail);
+            out_.append("\",");
+        }
+        out_.append("\"file\":");
+        std::string spare;
+        AppendJson(out_, ValidUtf8(file, spare));
+        out_.append(",\"line\":");
+        out_.append(std::to_string(line));
+        out_.append(",\"errors\":[");
+        for (std::size_t e = 0; e < errors.size(); ++e) {
+            if (e > 0)
+                out_.append(',');
+            AppendJson(out_, ValidUtf8(errors[e], spare));
+        }
+        out_.append("]}\n");
+        out_.maybeFlush();
+    }
+    void finish() override { out_.flush(); }
+
+private:
+    std::vector<AddressForm> columns_;
+    Sink &out_;
+};
+
+class TableWriter : public Writer {
+public:
+    TableWriter(const std::vector<AddressForm> &columns, Sink &out) : out_(out)
+    {
+        for (const AddressForm form : columns) {
+            rows_.addColumn();
+            headers_.append(Info(form).header);
+        }
+    }
+    void header() override {}
+    void row(std::span<const Cell> cells, std::string_view, qint64, std::span<const std::string>) override
+    {
+        const qint64 r = rows_.appendRow(QString());
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            if (cells[c].empty())
+                continue;
+            QString text = DecodeUtf8(QByteArrayView(cells[c].head.data(), qsizetype(cells[c].head.size())));
+            text += DecodeUtf8(QByteArrayView(cells[c].tail.data(), qsizetype(cells[c].tail.size())));
+            rows_.setCell(r, int(c), text);
+        }
+        rows_.setChecked(r, true);
+    }
+    void finish() override
+    {
+        rows_.refreshWidths();
+        std::string &out = out_.buffer();
+        RenderLayout(rows_, headers_, LayoutWidths(rows_, &headers_), Layout::File, [] {},
+                     [&](std::string_view) { out_.flush(); }, out);
+        out.append("\r\n");
+        out_.flush();
+    }
+
+private:
+    Sink &out_;
+    RowStore rows_;
+    QStringList headers_;
+};
+
+} // namespace
+
+std::unique_ptr<Writer> MakeWriter(Format format, const std::vector<AddressForm> &columns, bool header, Sink &out)
+{
+    switch (format) {
+    case Format::Tsv: return std::make_unique<TsvWriter>(columns, header, out);
+    case Format::Csv: return std::make_unique<CsvWriter>(columns, header, out);
+    case Format::Jsonl: return std::make_unique<JsonlWriter>(columns, out);
+    case Format::Table: return std::make_unique<TableWriter>(columns, out);
+    }
+    return nullptr;
+}
+
+} // namespace octavane::cli

@@ -1,0 +1,37 @@
+// One writer per output format. A row comes as its cells, each one or two pieces of
+// text written one after the other (a prefix and the address, say), so that no cell is
+// copied together first.
+#pragma once
+
+#include "cli/options.h"
+#include "cli/output.h"
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace octavane::cli {
+
+struct Cell {
+    std::string_view head, tail;
+    bool empty() const { return head.empty() && tail.empty(); }
+};
+
+class Writer {
+public:
+    virtual ~Writer() = default;
+    virtual void header() = 0;
+    // errors: "COLUMN: REASON" or "REASON", for the formats that carry them.
+    virtual void row(std::span<const Cell> cells, std::string_view file, qint64 line,
+                     std::span<const std::string> errors) = 0;
+    // Writes what is left; raises Failure when the device fails.
+    virtual void finish() = 0;
+};
+
+// The columns' names head the tsv and csv header lines and key the jsonl objects; the
+// table format uses their headers.
+std::unique_ptr<Writer> MakeWriter(Format format, const std::vector<AddressForm> &columns, bool header, Sink &out);
+
+} // namespace octavane::cli

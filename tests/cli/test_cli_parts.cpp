@@ -1,0 +1,205 @@
+// The command line's parts on their own: the option conventions, each writer against a
+// buffer and a device that fills up, the diagnostic escapes, and the column table
+// against --help and the man page.
+#include "cli/escape.h"
+#include "cli/options.h"
+#include "cli/writers.h"
+#include "conversion/failure.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTest>
+
+using namespace octavane;
+using namespace octavane::cli;
+
+namespace {
+
+// A device that takes `room` bytes and then fails as a full disk does.
+class FullDevice : public QIODevice {
+public:
+    explicit FullDevice(qint64 room) : room_(room) { open(WriteOnly); }
+    QByteArray written;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (written.size() + size > room_) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        written.append(data, size);
+        return size;
+    }
+
+private:
+    qint64 room_;
+};
+
+// The parsed options in a line: the inputs, the columns and the flags.
+QString Summary(const ParsedCommandLine &p)
+{
+    if (p.action == ParsedCommandLine::Action::Usage)
+        return QString::fromStdString("usage: " + p.error);
+    if (p.action != ParsedCommandLine::Action::Run)
+        return p.action == ParsedCommandLine::Action::Help ? "help" : "version";
+    QStringList parts;
+    for (const Input &in : p.options.inputs)
+        parts << QString::fromStdString((in.file ? "file:" : "addr:") + in.value);
+    QStringList columns;
+    for (const AddressForm f : p.options.columns)
+        columns << QString::fromLatin1(Info(f).name.data(), qsizetype(Info(f).name.size()));
+    parts << columns.join(',');
+    if (p.options.quiet) parts << "quiet";
+    if (p.options.window) parts << "window";
+    if (!p.options.header) parts << "no-header";
+    if (p.options.output) parts << QString::fromStdString("out:" + *p.options.output);
+    return parts.join(' ');
+}
+
+const QString kDefault = "original,full,short,dotfull,dotshort";
+
+} // namespace
+
+class TestCliParts : public QObject {
+    Q_OBJECT
+private slots:
+    void options_data();
+    void options();
+    void writers_data();
+    void writers();
+    void fullDeviceFailsWithItsReason();
+    void diagnosticEscapes_data();
+    void diagnosticEscapes();
+    void helpAndManPageListEveryColumn();
+};
+
+void TestCliParts::options_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("summary");
+    QTest::newRow("nothing: standard input") << QStringList{} << "file:- " + kDefault;
+    QTest::newRow("-fFILE") << QStringList{"-flist.txt"} << "file:list.txt " + kDefault;
+    QTest::newRow("-qf FILE, bundled") << QStringList{"-qf", "list.txt"} << "file:list.txt " + kDefault + " quiet";
+    QTest::newRow("-oFILE") << QStringList{"-oout.tsv", "1.2.3.4"} << "addr:1.2.3.4 " + kDefault + " out:out.tsv";
+    QTest::newRow("--file=FILE and --columns=LIST") << QStringList{"--file=a", "--columns=short,mapped"} << "file:a short,mapped";
+    QTest::newRow("a lone - is standard input") << QStringList{"1.1.1.1", "-", "2.2.2.2"}
+                                                << "addr:1.1.1.1 file:- addr:2.2.2.2 " + kDefault;
+    QTest::newRow("-- before addresses with a dash") << QStringList{"--window", "--", "-1.0.0.0", "--no-header"}
+                                                     << "addr:-1.0.0.0 addr:--no-header " + kDefault + " window";
+    QTest::newRow("--quiet=yes") << QStringList{"--quiet=yes"} << "usage: option '--quiet' takes no argument";
+    QTest::newRow("--window=1") << QStringList{"--window=1"} << "usage: option '--window' takes no argument";
+    QTest::newRow("unknown short option in a bundle") << QStringList{"-qx"} << "usage: unknown option '-x'";
+    QTest::newRow("-o without a file") << QStringList{"-o"} << "usage: option '-o' needs an argument";
+    QTest::newRow("--format without a value") << QStringList{"--format"} << "usage: option '--format' needs an argument";
+    QTest::newRow("a column twice") << QStringList{"--columns", "short,short"} << "usage: column 'short' is named twice";
+    QTest::newRow("an empty column") << QStringList{"--columns", "short,"} << "usage: unknown column ''";
+    QTest::newRow("prefix length with a blank") << QStringList{"--nat64-prefix=64:ff9b::/96 "}
+        << "usage: bad NAT64 prefix '64:ff9b::/96 ': the prefix length must be 32, 40, 48, 56, 64 or 96";
+    QTest::newRow("help ends the parse") << QStringList{"-h", "--colour"} << "help";
+    QTest::newRow("help in a bundle") << QStringList{"-qh"} << "help";
+    QTest::newRow("version") << QStringList{"--version"} << "version";
+}
+
+void TestCliParts::options()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, summary);
+    std::vector<std::string> storage;
+    for (const QString &a : arguments)
+        storage.push_back(a.toStdString());
+    const std::vector<std::string_view> views(storage.begin(), storage.end());
+    QCOMPARE(Summary(ParseCommandLine(views)), summary);
+}
+
+void TestCliParts::writers_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("tsv") << int(Format::Tsv) << QByteArray("original\tdotshort\n1.2.3.4\t::1.2.3.4\na\\tb\t\n");
+    QTest::newRow("csv") << int(Format::Csv) << QByteArray("original,dotshort\r\n1.2.3.4,::1.2.3.4\r\na\tb,\r\n");
+    QTest::newRow("jsonl") << int(Format::Jsonl)
+        << QByteArray("{\"original\":\"1.2.3.4\",\"dotshort\":\"::1.2.3.4\",\"file\":\"f\",\"line\":1,\"errors\":[]}\n"
+                      "{\"original\":\"a\\tb\",\"dotshort\":\"\",\"file\":\"f\",\"line\":2,\"errors\":[\"no\"]}\n");
+    QTest::newRow("table") << int(Format::Table)
+        << QByteArray("Original\t IPv6 and Dot Notation Shorthand Address\t\r\n1.2.3.4 \t::1.2.3.4                               \t\r\n"
+                      "a\tb     \t                                        \t\r\n\r\n");
+}
+
+void TestCliParts::writers()
+{
+    QFETCH(int, format);
+    QFETCH(QByteArray, expected);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    Sink sink(buffer, "buffer");
+    const auto writer = MakeWriter(Format(format), {AddressForm::Original, AddressForm::DotShorthand}, true, sink);
+    writer->header();
+    const Cell good[] = {{"1.2.3.4", {}}, {"::", "1.2.3.4"}};
+    const Cell bad[] = {{"a\tb", {}}, {}};
+    const std::string errors[] = {"no"};
+    writer->row(good, "f", 1, {});
+    writer->row(bad, "f", 2, errors);
+    writer->finish();
+    QCOMPARE(buffer.data(), expected);
+}
+
+void TestCliParts::fullDeviceFailsWithItsReason()
+{
+    FullDevice device(100);
+    Sink sink(device, "out.tsv", 64);
+    const auto writer = MakeWriter(Format::Tsv, {AddressForm::Original}, false, sink);
+    const Cell cell[] = {{"1.2.3.4", {}}};
+    try {
+        for (int row = 0; row < 100; ++row)
+            writer->row(cell, "f", row, {});
+        writer->finish();
+        QFAIL("no failure");
+    } catch (const Failure &failure) {
+        QCOMPARE(failure.description(), QStringLiteral("cannot write out.tsv: No space left on device"));
+    }
+    QVERIFY(device.written.size() <= 100);
+}
+
+void TestCliParts::diagnosticEscapes_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("plain and UTF-8 stay") << QByteArray("1.2.3.\xC3\xA9") << QByteArray("1.2.3.\xC3\xA9");
+    QTest::newRow("escape sequence") << QByteArray("\x1b]0;x\x07") << QByteArray("\\e]0;x\\a");
+    QTest::newRow("line breaks cannot forge a line") << QByteArray("a\nb\rc") << QByteArray("a\\nb\\rc");
+    QTest::newRow("backslash") << QByteArray("a\\n") << QByteArray("a\\\\n");
+    QTest::newRow("C1 CSI and DEL") << QByteArray("\xC2\x9B" "2J\x7f") << QByteArray("\\x9b2J\\x7f");
+    QTest::newRow("not UTF-8") << QByteArray("\xFF\xC3") << QByteArray("\\xff\\xc3");
+    QTest::newRow("NUL") << QByteArray("a\0b", 3) << QByteArray("a\\x00b");
+}
+
+void TestCliParts::diagnosticEscapes()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, written);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    Sink sink(buffer, "buffer");
+    AppendDiagnostic(sink, std::string_view(text.constData(), std::size_t(text.size())));
+    sink.flush();
+    QCOMPARE(buffer.data(), written);
+}
+
+void TestCliParts::helpAndManPageListEveryColumn()
+{
+    QFile man(QStringLiteral(OCTAVANE_MAN_PAGE));
+    QVERIFY(man.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(man.readAll()).replace("\\-", "-");
+    const QString help = QString::fromStdString(HelpText());
+    for (const FormInfo &form : Forms()) {
+        const QString name = QString::fromLatin1(form.name.data(), qsizetype(form.name.size()));
+        const QString line = QString::fromLatin1(form.help.data(), qsizetype(form.help.size()));
+        QVERIFY2(page.contains(".B " + name + "\n" + line + "\n"), qPrintable(name));
+        QVERIFY2(help.contains(QString("  " + name).leftJustified(13) + line + "\n"), qPrintable(name));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestCliParts)
+#include "test_cli_parts.moc"
