@@ -8,66 +8,46 @@
 namespace octavane::cli {
 namespace {
 
-class TsvWriter : public Writer {
+// TSV and CSV: a header line of the column names, then the cells between separators.
+class DelimitedWriter : public Writer {
 public:
-    TsvWriter(const std::vector<AddressForm> &columns, bool header, Sink &out) : columns_(columns), header_(header), out_(out) {}
+    DelimitedWriter(Format format, const std::vector<AddressForm> &columns, bool header, Sink &out)
+        : csv_(format == Format::Csv), columns_(columns), header_(header), out_(out)
+    {
+    }
     void header() override
     {
         if (!header_)
             return;
         for (std::size_t c = 0; c < columns_.size(); ++c) {
             if (c > 0)
-                out_.append('\t');
+                out_.append(separator());
             out_.append(Info(columns_[c]).name);
         }
-        out_.append('\n');
+        out_.append(lineEnd());
     }
     void row(std::span<const Cell> cells, std::string_view, qint64, std::span<const std::string>) override
     {
         for (std::size_t c = 0; c < cells.size(); ++c) {
             if (c > 0)
-                out_.append('\t');
-            AppendTsv(out_, cells[c].head);
-            AppendTsv(out_, cells[c].tail);
+                out_.append(separator());
+            if (csv_) {
+                AppendCsv(out_, cells[c].head, cells[c].tail, cells.size() == 1);
+            } else {
+                AppendTsv(out_, cells[c].head);
+                AppendTsv(out_, cells[c].tail);
+            }
         }
-        out_.append('\n');
+        out_.append(lineEnd());
         out_.maybeFlush();
     }
     void finish() override { out_.flush(); }
 
 private:
-    std::vector<AddressForm> columns_;
-    bool header_;
-    Sink &out_;
-};
+    char separator() const { return csv_ ? ',' : '\t'; }
+    std::string_view lineEnd() const { return csv_ ? "\r\n" : "\n"; }
 
-class CsvWriter : public Writer {
-public:
-    CsvWriter(const std::vector<AddressForm> &columns, bool header, Sink &out) : columns_(columns), header_(header), out_(out) {}
-    void header() override
-    {
-        if (!header_)
-            return;
-        for (std::size_t c = 0; c < columns_.size(); ++c) {
-            if (c > 0)
-                out_.append(',');
-            out_.append(Info(columns_[c]).name);
-        }
-        out_.append("\r\n");
-    }
-    void row(std::span<const Cell> cells, std::string_view, qint64, std::span<const std::string>) override
-    {
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            if (c > 0)
-                out_.append(',');
-            AppendCsv(out_, cells[c].head, cells[c].tail, cells.size() == 1);
-        }
-        out_.append("\r\n");
-        out_.maybeFlush();
-    }
-    void finish() override { out_.flush(); }
-
-private:
+    bool csv_;
     std::vector<AddressForm> columns_;
     bool header_;
     Sink &out_;
@@ -154,8 +134,8 @@ private:
 std::unique_ptr<Writer> MakeWriter(Format format, const std::vector<AddressForm> &columns, bool header, Sink &out)
 {
     switch (format) {
-    case Format::Tsv: return std::make_unique<TsvWriter>(columns, header, out);
-    case Format::Csv: return std::make_unique<CsvWriter>(columns, header, out);
+    case Format::Tsv:
+    case Format::Csv: return std::make_unique<DelimitedWriter>(format, columns, header, out);
     case Format::Jsonl: return std::make_unique<JsonlWriter>(columns, out);
     case Format::Table: return std::make_unique<TableWriter>(columns, out);
     }

@@ -5,6 +5,7 @@
 #include "cli/options.h"
 #include "cli/writers.h"
 #include "conversion/failure.h"
+#include "tests/support/fail_device.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -15,26 +16,16 @@ using namespace octavane::cli;
 
 namespace {
 
-// A device that takes `room` bytes and then fails as a full disk does.
-class FullDevice : public QIODevice {
-public:
-    explicit FullDevice(qint64 room) : room_(room) { open(WriteOnly); }
-    QByteArray written;
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 size) override
+// Collects what a test writes through a Sink.
+struct Collected {
+    QBuffer buffer;
+    Sink sink{buffer, "buffer"};
+    Collected() { buffer.open(QIODevice::WriteOnly); }
+    QByteArray data()
     {
-        if (written.size() + size > room_) {
-            setErrorString(QStringLiteral("No space left on device"));
-            return -1;
-        }
-        written.append(data, size);
-        return size;
+        sink.flush();
+        return buffer.data();
     }
-
-private:
-    qint64 room_;
 };
 
 // The parsed options in a line: the inputs, the columns and the flags.
@@ -131,10 +122,8 @@ void TestCliParts::writers()
 {
     QFETCH(int, format);
     QFETCH(QByteArray, expected);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    Sink sink(buffer, "buffer");
-    const auto writer = MakeWriter(Format(format), {AddressForm::Original, AddressForm::DotShorthand}, true, sink);
+    Collected out;
+    const auto writer = MakeWriter(Format(format), {AddressForm::Original, AddressForm::DotShorthand}, true, out.sink);
     writer->header();
     const Cell good[] = {{"1.2.3.4", {}}, {"::", "1.2.3.4"}};
     const Cell bad[] = {{"a\tb", {}}, {}};
@@ -142,12 +131,12 @@ void TestCliParts::writers()
     writer->row(good, "f", 1, {});
     writer->row(bad, "f", 2, errors);
     writer->finish();
-    QCOMPARE(buffer.data(), expected);
+    QCOMPARE(out.data(), expected);
 }
 
 void TestCliParts::fullDeviceFailsWithItsReason()
 {
-    FullDevice device(100);
+    octavane::testing::FailDevice device(100);
     Sink sink(device, "out.tsv", 64);
     const auto writer = MakeWriter(Format::Tsv, {AddressForm::Original}, false, sink);
     const Cell cell[] = {{"1.2.3.4", {}}};
@@ -179,12 +168,9 @@ void TestCliParts::diagnosticEscapes()
 {
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, written);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    Sink sink(buffer, "buffer");
-    AppendDiagnostic(sink, std::string_view(text.constData(), std::size_t(text.size())));
-    sink.flush();
-    QCOMPARE(buffer.data(), written);
+    Collected out;
+    AppendDiagnostic(out.sink, std::string_view(text.constData(), std::size_t(text.size())));
+    QCOMPARE(out.data(), written);
 }
 
 void TestCliParts::helpAndManPageListEveryColumn()

@@ -2,6 +2,7 @@
 #include "conversion/failure.h"
 #include "export/text_export.h"
 #include "shell/qt_platform.h"
+#include "tests/support/fail_device.h"
 #include "tests/support/test_platform.h"
 
 #include <QApplication>
@@ -30,28 +31,6 @@ QByteArray readAll(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
-
-// A device that accepts a few bytes and then fails, like a full disk.
-class FailDevice : public QIODevice {
-public:
-    explicit FailDevice(qint64 limit) : limit_(limit) { open(QIODevice::WriteOnly); }
-    QByteArray written;
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 size) override
-    {
-        if (written.size() + size > limit_) {
-            setErrorString(QStringLiteral("No space left on device"));
-            return -1;
-        }
-        written.append(data, size);
-        return size;
-    }
-
-private:
-    qint64 limit_;
-};
 
 using Rows = ListRows;
 
