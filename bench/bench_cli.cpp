@@ -1,9 +1,11 @@
 // octavane-cli against the plain single-pass reference, in one run:
 //   bench_cli [--rows N] [--stream-rows M]
 // Times stream_bound and `octavane-cli -f LIST --format tsv > /dev/null` on the same
-// N-address list (1,000,000 by default), then streams M addresses (10,000,000 by
-// default) through octavane-cli and prints its peak memory.
+// N-address list (1,000,000 by default), each column alone and all twelve together,
+// then streams M addresses (10,000,000 by default) through octavane-cli and prints its
+// peak memory, and the peak memory of a 50 MB line in both readings.
 #include "bench_util.h"
+#include "conversion/forms.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -64,7 +66,31 @@ int main(int argc, char **argv)
     const auto bound = Run(here + "/stream_bound", {list, dir.filePath("bound.txt")});
     const auto tsv = Run(cli, {"-f", list, "--format", "tsv"});
     std::printf("bound_s %.3f\ncli_tsv_s %.3f\nratio %.2f\n", bound.first, tsv.first, tsv.first / bound.first);
+    double shortColumn = 0;
+    QStringList all;
+    for (const FormInfo &form : Forms()) {
+        const QString name = QString::fromLatin1(form.name.data(), qsizetype(form.name.size()));
+        all << name;
+        const double seconds = Run(cli, {"-f", list, "--no-header", "--columns", name}).first;
+        if (form.form == AddressForm::Shorthand)
+            shortColumn = seconds;
+        std::printf("column_%s_s %.3f", qPrintable(name), seconds);
+        if (form.embedding && shortColumn > 0)
+            std::printf(" (%.2f x short)", seconds / shortColumn);
+        std::printf("\n");
+    }
+    const double twelve = Run(cli, {"-f", list, "--columns", all.join(',')}).first;
+    std::printf("all_columns_s %.3f (%.2f x the default five)\n", twelve, twelve / tsv.first);
     QFile::remove(list);
+    {
+        QFile line(dir.filePath("line.txt"));
+        line.open(QIODevice::WriteOnly);
+        line.write(QByteArray(50 << 20, '1') + "\n1.2.3.4\n");
+    }
+    std::printf("line_50mb_peak_rss_mib %lld (default), %lld (--window)\n",
+                Run(cli, {"-q", "-f", dir.filePath("line.txt")}).second,
+                Run(cli, {"-q", "--window", "-f", dir.filePath("line.txt")}).second);
+    QFile::remove(dir.filePath("line.txt"));
     const QString big = bench::WriteRandomList(dir.filePath("big.txt"), streamRows);
     const auto stream = Run(cli, {"-f", big, "--format", "tsv"});
     std::printf("stream_rows %lld\nstream_s %.3f\nstream_peak_rss_mib %lld\n", streamRows, stream.first,

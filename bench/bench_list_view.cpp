@@ -14,9 +14,7 @@ int main(int argc, char **argv)
     const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
     octavane::ListView list;
     list.setCheckboxes(true);
-    for (const char *h : {"Original", " IPv6 Full Address", " IPv6 Shorthand Address",
-                          " IPv6 and Dot Notation Full Address", " IPv6 and Dot Notation Shorthand Address"})
-        list.addColumn(QString::fromLatin1(h));
+    list.model().addAddressColumns(); // "Original" and the four forms
     list.resize(520, 121);
     list.show();
     QCoreApplication::processEvents();

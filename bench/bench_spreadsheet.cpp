@@ -27,9 +27,7 @@ int main(int argc, char **argv)
 
     ListView list;
     list.setCheckboxes(true);
-    for (const char *h : {"Original", " IPv6 Full Address", " IPv6 Shorthand Address",
-                          " IPv6 and Dot Notation Full Address", " IPv6 and Dot Notation Shorthand Address"})
-        list.addColumn(QString::fromLatin1(h));
+    list.model().addAddressColumns(); // "Original" and the four forms
     list.Add(u"1.1.1.1").setChecked(true);
     testing::FakeMessages messages;
     EventPump pump;

@@ -65,10 +65,15 @@ void TestBadInput::listFiles_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<qint64>("rows");
     QTest::addColumn<QString>("lastRow");
+    // Every byte value but the line ends, in 40 lines of 100 bytes.
     QByteArray binary;
-    for (int i = 0; i < 4096; ++i)
-        binary.append(char((i * 7919) & 0xFF));
-    QTest::newRow("binary data") << binary << qint64(-1) << QString();
+    for (int i = 0; i < 4000; ++i) {
+        const char c = char((i * 7919) & 0xFF);
+        binary.append(c == '\r' || c == '\n' ? '\0' : c);
+        if (i % 100 == 99)
+            binary.append("\r\n");
+    }
+    QTest::newRow("binary data") << binary << qint64(40) << DecodeUtf8(binary.mid(3900 + 39 * 2, 100));
     QTest::newRow("NUL bytes") << QByteArray("1.1.1.1\0\0\r\n2.2.2.2", 18) << qint64(2) << "2.2.2.2";
     QTest::newRow("bytes that are not UTF-8") << QByteArray("\xC0\xC1\xF5\xFF\r\n\x80x") << qint64(2) << QStringLiteral("\uFFFDx");
     QTest::newRow("one 50 MB line") << QByteArray(50 << 20, '7') << qint64(1) << QString(50 << 20, u'7');
@@ -85,12 +90,8 @@ void TestBadInput::listFiles()
     const QString path = f.write("list.txt", bytes);
     QVERIFY(!path.isEmpty());
     f.load({path}, f.files);
-    if (rows >= 0)
-        QCOMPARE(f.form->ListView1->Count(), rows);
-    else
-        QVERIFY(f.form->ListView1->Count() > 0);
-    if (rows > 0 && !lastRow.isNull())
-        QCOMPARE(f.form->ListView1->Item(rows).Text(), lastRow);
+    QCOMPARE(f.form->ListView1->Count(), rows);
+    QCOMPARE(f.form->ListView1->Item(rows).Text(), lastRow);
     QVERIFY(f.messages.shown.isEmpty());
     QCOMPARE(f.form->MousePointer(), int(kPointerDefault));
 }

@@ -15,9 +15,7 @@ void makeLists(ListView &input, ListView &results)
 {
     input.addColumn(" IPv4(s)");
     results.setCheckboxes(true);
-    for (const char *h : {"Original", " IPv6 Full Address", " IPv6 Shorthand Address",
-                          " IPv6 and Dot Notation Full Address", " IPv6 and Dot Notation Shorthand Address"})
-        results.addColumn(QString::fromLatin1(h));
+    results.model().addAddressColumns(); // "Original" and the four forms
 }
 } // namespace
 

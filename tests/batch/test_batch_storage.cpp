@@ -4,7 +4,7 @@
 #include "batch/form2.h"
 #include "conversion/failure.h"
 #include "conversion/mapip.h"
-#include "tests/support/test_platform.h"
+#include "tests/support/batch_window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,16 +17,7 @@ using namespace octavane::testing;
 
 namespace {
 
-struct Window : TestPlatform {
-    QWidget main;
-    Form2 *form = nullptr;
-    Window()
-    {
-        form = new Form2(platform, &main);
-        form->Form_Load();
-    }
-    ~Window() { delete form; }
-};
+using Window = BatchWindow;
 
 // The layouts as plain strings, from the list's own members.
 QString PlainLayout(const ListView &list, bool file)
@@ -107,14 +98,14 @@ void TestBatchStorage::largeMixedListMatchesPlainConversion()
         QString text = QStringLiteral("%1.%2.%3.%4").arg(random() % 256).arg(random() % 256).arg(random() % 300).arg(random() % 256);
         if (i % 7 == 0)
             text = odd[qsizetype(random() % odd.size())];
-        w.form->ListView1->Add(text);
+        w.form.ListView1->Add(text);
     }
-    w.form->PushButton2->click();
-    CheckAgainstPlainForms(*w.form->ListView1, *w.form->ListView2);
+    w.form.PushButton2->click();
+    CheckAgainstPlainForms(*w.form.ListView1, *w.form.ListView2);
     // Two reports for every failing row, in row order, then "Done.".
     QStringList reports;
-    for (qint64 r = 1; r <= w.form->ListView1->Count(); ++r) {
-        const QString text = w.form->ListView1->Item(r).Text();
+    for (qint64 r = 1; r <= w.form.ListView1->Count(); ++r) {
+        const QString text = w.form.ListView1->Item(r).Text();
         try {
             IPv6Full(text);
         } catch (const Failure &f) {
@@ -136,13 +127,13 @@ void TestBatchStorage::oddRowsSurviveLoadRunSaveAndCopy()
     const QString list = w.write("list.txt", "\xEF\xBB\xBF" "1.1.1.1\r\n\xC3\xA9t\xC3\xA9\r\n\xFF\xFE.1.1\r\n" + big
                                                  + "\r\n10.0.0.1\r\n\xF0\x9F\x91\x8D\n2.2.2.2");
     w.files.openAnswers = {{list}};
-    w.form->PushButton4->click();
-    QCOMPARE(RowTexts(*w.form->ListView1),
+    w.form.PushButton4->click();
+    QCOMPARE(RowTexts(*w.form.ListView1),
              (QStringList{QStringLiteral("\uFEFF1.1.1.1"), QStringLiteral("\u00e9t\u00e9"), QStringLiteral("\uFFFD\uFFFD.1.1"),
                           QString::fromLatin1(big), "10.0.0.1", QStringLiteral("\U0001F44D"), "2.2.2.2"}));
-    w.form->PushButton2->click();
-    ListView &results = *w.form->ListView2;
-    CheckAgainstPlainForms(*w.form->ListView1, results);
+    w.form.PushButton2->click();
+    ListView &results = *w.form.ListView2;
+    CheckAgainstPlainForms(*w.form.ListView1, results);
     for (qint64 r = 1; r <= results.Count(); ++r)
         results.Item(r).setChecked(r != 2);
     // Edits after the run: a spelled-out form changed, a longest row removed.
@@ -152,10 +143,10 @@ void TestBatchStorage::oddRowsSurviveLoadRunSaveAndCopy()
         const QString expected = PlainLayout(results, file);
         if (file) {
             w.files.saveAnswers = {w.dir.filePath("out.txt")};
-            w.form->PushButton3->click();
+            w.form.PushButton3->click();
             QCOMPARE(w.read("out.txt"), expected.toUtf8());
         } else {
-            w.form->PushButton8->click();
+            w.form.PushButton8->click();
             QCOMPARE(QApplication::clipboard()->text(), expected);
         }
     }

@@ -2,7 +2,7 @@
 // pasted and dropped lists, and "Copy as" for selected rows.
 #include "batch/form2.h"
 #include "shell/copy_as.h"
-#include "tests/support/test_platform.h"
+#include "tests/support/batch_window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace octavane;
 using namespace octavane::testing;
@@ -19,10 +20,7 @@ Q_DECLARE_METATYPE(octavane::Form2::Ticks)
 
 namespace {
 
-struct Window : TestPlatform {
-    QWidget main;
-    Form2 form{platform, &main};
-    Window() { form.Form_Load(); }
+struct Window : BatchWindow {
     QString ticks() const
     {
         QString t;
@@ -66,14 +64,15 @@ void TestBigLists::tickActions_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("action"); // a menu entry, or "Space" on current row 2
     QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("changes"); // one ranged change signal for each run of rows
     // Rows 2 and 4 are selected in each case.
-    QTest::newRow("tick all") << "x...." << "Tick All" << "xxxxx";
-    QTest::newRow("untick all") << "xx.xx" << "Untick All" << ".....";
-    QTest::newRow("tick selected") << "....." << "Tick Selected" << ".x.x.";
-    QTest::newRow("untick selected") << "xxxxx" << "Untick Selected" << "x.x.x";
-    QTest::newRow("invert") << "xx..." << "Invert Ticks" << "..xxx";
-    QTest::newRow("space on a selection follows the current row") << ".x..." << "Space" << ".....";
-    QTest::newRow("space ticks the selection") << "...x." << "Space" << ".x.x.";
+    QTest::newRow("tick all") << "x...." << "Tick All" << "xxxxx" << 1;
+    QTest::newRow("untick all") << "xx.xx" << "Untick All" << "....." << 1;
+    QTest::newRow("tick selected") << "....." << "Tick Selected" << ".x.x." << 1;
+    QTest::newRow("untick selected") << "xxxxx" << "Untick Selected" << "x.x.x" << 1;
+    QTest::newRow("invert") << "xx..." << "Invert Ticks" << "..xxx" << 1;
+    QTest::newRow("space on a selection follows the current row") << ".x..." << "Space" << "....." << 1;
+    QTest::newRow("space ticks the selection") << "...x." << "Space" << ".x.x." << 1;
 }
 
 void TestBigLists::tickActions()
@@ -81,6 +80,7 @@ void TestBigLists::tickActions()
     QFETCH(QString, before);
     QFETCH(QString, action);
     QFETCH(QString, after);
+    QFETCH(int, changes);
     Window w;
     w.results(before);
     ListView *list = w.form.ListView2;
@@ -96,7 +96,8 @@ void TestBigLists::tickActions()
         w.form.SetTicks(entries.at(action));
     }
     QCOMPARE(w.ticks(), after);
-    QVERIFY(changed.size() <= 2); // one ranged signal (two for two separate selected rows)
+    QCOMPARE(changed.size(), changes);
+    QVERIFY(changed.first().at(2).value<QList<int>>().contains(Qt::CheckStateRole));
     QVERIFY(w.messages.shown.size() == 1); // only "Done." of the run
 }
 
@@ -168,12 +169,24 @@ void TestBigLists::copyAsSelectedRows()
     for (const char *row : {"192.0.2.33", "bad", "10.0.0.1"})
         w.form.ListView1->Add(QString::fromLatin1(row));
     w.form.PushButton2->click();
-    QMenu menu;
-    AddCopyAsMenu(menu, {"192.0.2.33", "bad", "10.0.0.1"}, w.platform);
-    QMenu *copyAs = menu.actions().first()->menu();
-    QAction *mapped = copyAs->actions().first();
-    QCOMPARE(mapped->text(), QStringLiteral("IPv4-mapped"));
-    mapped->trigger();
+    for (const char *row : {"1.1.1.1", "bad", "10.0.0.1"})
+        w.form.ListView1->Add(QString::fromLatin1(row));
+    w.form.PushButton2->click();
+    // Rows 1, 2 and 6 selected; the result list's own menu, "Copy as" > "IPv4-mapped".
+    w.form.ListView2->model().publish();
+    w.selectRows(w.form.ListView2, {1, 2, 6});
+    QString entry;
+    QTimer::singleShot(100, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QMenu *copyAs = menu->actions().at(6)->menu();
+        QVERIFY(copyAs);
+        entry = copyAs->actions().first()->text();
+        copyAs->actions().first()->trigger();
+        menu->close();
+    });
+    emit w.form.ListView2->customContextMenuRequested(QPoint(5, 5));
+    QCOMPARE(entry, QStringLiteral("IPv4-mapped"));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("::ffff:192.0.2.33\r\n\r\n::ffff:10.0.0.1\r\n"));
     // One address: values in the entries; a bad one disables them with the reason.
     QMenu single, bad;

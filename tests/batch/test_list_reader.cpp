@@ -19,7 +19,7 @@ namespace {
 QStringList split(const QByteArray &bytes, qsizetype chunk)
 {
     QStringList rows;
-    RecordSplitter splitter([&](QByteArrayView row) { rows << QString::fromUtf8(row); });
+    RecordSplitter splitter([&](QByteArrayView row) { rows << DecodeUtf8(row); }); // as the reader decodes
     for (qsizetype at = 0; at < bytes.size(); at += chunk)
         splitter.feed(QByteArrayView(bytes).sliced(at, std::min(chunk, bytes.size() - at)));
     splitter.finish();
@@ -78,6 +78,8 @@ void TestListReader::records_data()
     QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"};
     QTest::newRow("blanks and tabs stay") << QByteArray("  10.0.0.1 \r\na\tb") << QStringList{"  10.0.0.1 ", "a\tb"};
     QTest::newRow("duplicates stay") << QByteArray("x\nx") << QStringList{"x", "x"};
+    QTest::newRow("a byte-order mark stays on every line") << QByteArray("\xEF\xBB\xBF" "a\r\n\xEF\xBB\xBF" "b")
+        << QStringList{QString(QChar(0xFEFF)) + "a", QString(QChar(0xFEFF)) + "b"};
     QTest::newRow("NUL bytes stay in the row") << QByteArray("a\0b\n", 4) << QStringList{QString("a") + QChar(0) + "b", ""};
 }
 

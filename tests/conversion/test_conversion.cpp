@@ -26,8 +26,8 @@ private slots:
     void forms();
     void formFailures_data();
     void formFailures();
-    void everyNumberPassingTheCheckConverts_data();
-    void everyNumberPassingTheCheckConverts();
+    void checkedNumbersConvertUnlessCutByAPoint_data();
+    void checkedNumbersConvertUnlessCutByAPoint();
     void forms1And2MatchIndependentFormatting();
 };
 
@@ -228,22 +228,25 @@ void TestConversion::formFailures()
     QCOMPARE(DotNotationShorthand(dotted), "::" + dotted);
 }
 
-void TestConversion::everyNumberPassingTheCheckConverts_data()
+void TestConversion::checkedNumbersConvertUnlessCutByAPoint_data()
 {
     QTest::addColumn<QString>("text");
-    for (const char *t : {"0", "255", "+.5", "5.", "1e2", "2.5E-1", " 7 ", "-0.4", "0000255"})
-        QTest::newRow(t) << QString::fromLatin1(t);
+    QTest::addColumn<bool>("converts"); // a decimal point cuts the text into pieces of its own
+    for (const char *t : {"0", "255", "1e2", " 7 ", "0000255", "2.5E-1", "-0.4"})
+        QTest::newRow(t) << QString::fromLatin1(t) << true;
+    for (const char *t : {"+.5", "5."}) // "+" and "" are no numbers
+        QTest::newRow(t) << QString::fromLatin1(t) << false;
 }
 
-void TestConversion::everyNumberPassingTheCheckConverts()
+void TestConversion::checkedNumbersConvertUnlessCutByAPoint()
 {
-    // Whatever passes both checks as a single-piece octet must have a byte value
-    // or an overflow, never a type mismatch.
+    // Whatever passes both checks as one octet converts, unless its decimal point cuts
+    // it into pieces that are no numbers on their own.
     QFETCH(QString, text);
+    QFETCH(bool, converts);
     const OctetCheck check = CheckOctets(text, "0", "0", "0");
     QVERIFY(check.ok);
-    if (!text.contains(u'.'))
-        QVERIFY(ByteValue(text) <= 255);
+    QCOMPARE(!ConversionProblem(check.dotted).has_value(), converts);
 }
 
 void TestConversion::forms1And2MatchIndependentFormatting()

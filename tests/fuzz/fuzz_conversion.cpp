@@ -47,10 +47,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The one-pass reading of common addresses agrees with the general one, and Check
     // List's words agree with whether the forms fail.
     const QByteArray utf8 = text.toUtf8();
-    char hex[8];
-    if (AddressHexDigits(std::string_view(utf8.constData(), std::size_t(utf8.size())), hex)
-        && (fullFailed || full.right(9) != QString::fromLatin1(hex, 4) + u':' + QString::fromLatin1(hex + 4, 4)))
-        std::abort();
+    const std::string_view bytes(utf8.constData(), std::size_t(utf8.size()));
+    quint32 address = 0;
+    std::string spelled;
+    if (ReadCommonAddress(bytes, address)) {
+        AppendCompatibleForm(AddressForm::Full, bytes, address, spelled);
+        if (fullFailed || QString::fromStdString(spelled) != full)
+            std::abort();
+    }
+    // The UTF-8 reading of any text agrees with the one of the window's text.
+    spelled.clear();
+    try {
+        AppendCompatibleFormOfText(AddressForm::Shorthand, bytes, spelled);
+        if (shortFailed || QString::fromStdString(spelled) != shorthand)
+            std::abort();
+    } catch (const Failure &) {
+        if (!shortFailed)
+            std::abort();
+    }
     if (ConversionProblem(text).has_value() != fullFailed)
         std::abort();
     // The strict reader and the prefix parser never crash, and what they accept is written back alike.
