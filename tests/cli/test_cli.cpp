@@ -5,6 +5,7 @@
 #include "tests/support/test_platform.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -46,6 +47,7 @@ private slots:
     void jsonlNamesAreUtf8();
     void shellInvocations_data();
     void shellInvocations();
+    void readmeExamplesSucceed();
     void closedPipeEndsQuietly();
 };
 
@@ -245,6 +247,35 @@ void TestCli::shellInvocations()
     list.open(QIODevice::ReadOnly);
     QCOMPARE(list.readAll(), QByteArray(command.contains("--columns short") ? "::0909:0909\n" : "9.9.9.9\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files).filter(".list.txt"), QStringList());
+}
+
+void TestCli::readmeExamplesSucceed()
+{
+    QFile readme(QStringLiteral(OCTAVANE_README));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype start = text.indexOf("```sh\n", text.indexOf("## The command line")) + 6;
+    const QStringList examples = text.mid(start, text.indexOf("```", start) - start).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(examples.size(), 3);
+    QTemporaryDir dir;
+    QFile list(dir.filePath("list.txt")), more(dir.filePath("more.txt"));
+    QVERIFY(list.open(QIODevice::WriteOnly) && more.open(QIODevice::WriteOnly));
+    list.write("192.0.2.1\n10.1.2.3\n");
+    more.write("10.9.9.9\r\n");
+    list.close();
+    more.close();
+    for (const QString &example : examples) {
+        QProcess shell;
+        shell.setWorkingDirectory(dir.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PATH", QFileInfo(OCTAVANE_CLI).absolutePath() + ":" + env.value("PATH"));
+        shell.setProcessEnvironment(env);
+        shell.start("sh", {"-c", example.section(" # ", 0, 0)});
+        QVERIFY(shell.waitForFinished(30000));
+        QVERIFY2(shell.exitCode() == 0 && shell.readAllStandardError().isEmpty(), qPrintable(example));
+        QVERIFY2(!shell.readAllStandardOutput().isEmpty() || example.contains("-o "), qPrintable(example));
+    }
+    QVERIFY(QFile::exists(dir.filePath("list.csv")));
 }
 
 void TestCli::closedPipeEndsQuietly()
