@@ -3,6 +3,7 @@
 #include "batch/form2.h"
 #include "export/libreoffice_calc.h"
 #include "main_window/form1.h"
+#include "shell/desktop.h"
 #include "shell/form.h"
 #include "shell/qt_platform.h"
 #include "shell/skin.h"
@@ -19,6 +20,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Octavane"));
     QGuiApplication::setDesktopFileName(QStringLiteral("octavane"));
     QApplication::setWindowIcon(AppIcon());
+    ApplyDesignPalette(app);
+    InstallAccessibility();
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));

@@ -70,6 +70,10 @@ void Form2::buildControls()
     PushButton13 = button(this, "PushButton13", QStringLiteral("Save Results As Excel File"), 4080, 6450);
     PushButton8 = button(this, "PushButton8", QStringLiteral("Copy Results To Clipboard"), 120, 6960);
     PushButton7 = button(this, "PushButton7", QStringLiteral("Clear List"), 4080, 6960);
+    PushButton6->setAccessibleDescription(QStringLiteral("Removes every address from the list of addresses to convert"));
+    PushButton7->setAccessibleDescription(QStringLiteral("Removes every row from the list of results"));
+    // The window's title stays the program's name; screen readers tell the two apart.
+    setAccessibleName(QStringLiteral("Octavane: Convert Multiple Addresses"));
 
     const QList<QWidget *> order{ListView1, ListView2, PushButton1, PushButton4, PushButton6,
                                  PushButton2, PushButton3, PushButton13, PushButton5, PushButton7,

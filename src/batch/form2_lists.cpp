@@ -59,6 +59,8 @@ void Form2::showResultMenu(const QPoint &at)
     for (const auto &[caption, ticks] : entries)
         menu.addAction(QString::fromLatin1(caption), this, [this, ticks = ticks] { SetTicks(ticks); });
     menu.addSeparator();
+    menu.addAction(QStringLiteral("Fit Columns"), this, [this] { Quietly([this] { ListView2->fitColumns(); }); });
+    menu.addSeparator();
     const auto ranges = ListView2->selectedRanges();
     qsizetype count = 0;
     for (const auto &[first, last] : ranges)

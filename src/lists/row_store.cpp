@@ -67,6 +67,7 @@ void RowStore::addColumn()
 {
     ++columns_;
     max_.resize(std::size_t(columns_), 0);
+    maxRow_.resize(std::size_t(columns_), -1);
     if (columns_ <= stride_)
         return;
     // Widen every row's offsets; the new cells start empty.
@@ -377,16 +378,26 @@ void RowStore::noteLengths(qint64 row)
     if (maxStale_)
         return;
     for (int c = 0; c < columns_; ++c)
-        max_[std::size_t(c)] = std::max(max_[std::size_t(c)], length(row, c));
+        noteLength(row, c);
+}
+
+void RowStore::noteLength(qint64 row, int column)
+{
+    const qint64 l = length(row, column);
+    if (l > max_[std::size_t(column)] || maxRow_[std::size_t(column)] < 0) {
+        max_[std::size_t(column)] = std::max(l, max_[std::size_t(column)]);
+        maxRow_[std::size_t(column)] = row;
+    }
 }
 
 void RowStore::refreshWidths()
 {
     if (maxStale_) {
         std::fill(max_.begin(), max_.end(), 0);
+        std::fill(maxRow_.begin(), maxRow_.end(), -1);
         for (qint64 r = 0; r < rows(); ++r)
             for (int c = 0; c < columns_; ++c)
-                max_[std::size_t(c)] = std::max(max_[std::size_t(c)], length(r, c));
+                noteLength(r, c);
         maxStale_ = false;
     }
 }
@@ -424,6 +435,8 @@ void RowStore::removeRow(qint64 row)
     const auto first = ends_.begin() + qint64(endIndex(row, 0));
     ends_.erase(first, first + stride_);
     flags_.erase(flags_.begin() + row);
+    for (qint64 &r : maxRow_)
+        r = r == row ? -1 : r > row ? r - 1 : r;
     if (rows() == 0)
         clear();
     else
@@ -436,6 +449,7 @@ void RowStore::clear()
     std::vector<quint32>().swap(ends_);
     std::vector<std::uint8_t>().swap(flags_);
     std::fill(max_.begin(), max_.end(), 0);
+    std::fill(maxRow_.begin(), maxRow_.end(), -1);
     maxStale_ = false;
     dropChunks();
 }

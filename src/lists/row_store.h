@@ -89,6 +89,8 @@ public:
     // widthsStale(), an upper bound then. O(1).
     qint64 maxLength(int column) const { return max_[std::size_t(column)]; }
     bool widthsStale() const { return maxStale_; }
+    // A row holding a longest cell of the column, or -1; exact after refreshWidths().
+    qint64 longestRow(int column) const { return maxRow_[std::size_t(column)]; }
     // Makes the kept widths exact: O(rows x columns) when stale, O(1) otherwise.
     void refreshWidths();
 
@@ -115,6 +117,7 @@ private:
     void spellOut(qint64 row);
     void rewrite(qint64 row, int column, QStringView text);
     void noteLengths(qint64 row);
+    void noteLength(qint64 row, int column);
     void dropChunks();
 
     struct Chunk {
@@ -132,6 +135,7 @@ private:
     qint64 held_ = 0;               // bytes in chunks
     bool addressColumns_ = false;
     std::vector<qint64> max_;
+    std::vector<qint64> maxRow_;
     bool maxStale_ = false;
 };
 

@@ -2,6 +2,7 @@
 #include "form1.h"
 
 #include "conversion/forms.h"
+#include "shell/desktop.h"
 
 #include <QCloseEvent>
 
@@ -75,6 +76,7 @@ void Form1::buildControls()
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setFrameShape(QFrame::Box);
     Shape1->setGeometry(TwipsRect(240, 390, 2685, 345));
+    MarkDecorative(Shape1);
 
     const int octetLeft[4] = {270, 960, 1650, 2340};
     for (int i = 0; i < 4; ++i) {
@@ -101,6 +103,7 @@ void Form1::buildControls()
         sep->setEnabled(false);
         sep->setFocusPolicy(Qt::NoFocus);
         sep->unsetCursor(); // the window's pointer, not a text cursor: nothing is typed here
+        MarkDecorative(sep);
         sep->setFont(DesignFont(QStringLiteral("Times New Roman"), 11.25));
         QPalette p = sep->palette();
         p.setColor(QPalette::Disabled, QPalette::Base, Qt::white);

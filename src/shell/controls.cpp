@@ -1,5 +1,6 @@
 #include "controls.h"
 
+#include "shell/desktop.h"
 #include "shell/list_view.h"
 
 #include <QDir>
@@ -107,6 +108,15 @@ void TextBox::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
     emit gotFocus();
+}
+
+void TextBox::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        OpenContextMenuFromKeyboard(this, cursorRect().center());
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void TextBox::keyReleaseEvent(QKeyEvent *event)

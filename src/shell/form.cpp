@@ -1,6 +1,7 @@
 #include "form.h"
 
 #include "conversion/failure.h"
+#include "shell/desktop.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,7 +22,14 @@
 
 namespace octavane {
 
-int Twips(int twips) { return qRound(twips / 15.0); }
+int Twips(int twips)
+{
+    // 1440 twips an inch, at the screen's logical resolution: where fonts are enlarged
+    // without Qt's scaling (a higher logical DPI), the layout grows with them.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    return qRound(twips * dpi / 1440.0);
+}
 
 QRect TwipsRect(int left, int top, int width, int height)
 {
@@ -156,8 +164,8 @@ void ApplyFormColors(Form &form) { form.setBackColor(ButtonFace(), ButtonFace())
 void CenterForm(QWidget &window)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
+    if (!screen || !WindowsPlaceThemselves())
+        return; // on Wayland the desktop places windows; a move would do nothing
     const QRect area = screen->geometry();
     const QRect frame = window.frameGeometry();
     const int left = area.x() + (area.width() - frame.width()) / 2;

@@ -189,6 +189,8 @@ QVariant ListModel::data(const QModelIndex &index, int role) const
     }
     if (role == Qt::CheckStateRole && checkable_ && index.column() == 0)
         return isChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
+    if (role == Qt::AccessibleDescriptionRole && checkable_ && index.column() == 0)
+        return isChecked(index.row()) ? QStringLiteral("ticked") : QStringLiteral("not ticked");
     if ((role == Qt::DecorationRole || role == Qt::ToolTipRole) && index.column() == 0 && !marks_.isEmpty()) {
         const auto mark = marks_.constFind(index.row());
         if (mark == marks_.cend())

@@ -5,6 +5,10 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QKeyEvent>
+#include <QToolTip>
+
+#include "shell/desktop.h"
+#include "shell/form.h"
 
 #include <algorithm>
 
@@ -77,7 +81,7 @@ ListView::ListView(QWidget *parent) : QTableView(parent), model_(new ListModel(t
     horizontalHeader()->setSectionsMovable(false);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    horizontalHeader()->setDefaultSectionSize(96); // the control's default column width, 1440 twips
+    horizontalHeader()->setDefaultSectionSize(Twips(1440)); // the control's default column width
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
 }
@@ -97,7 +101,7 @@ void ListView::setColumnWidthTwips(qint64 c, int twips)
 {
     if (c < 1 || c > columnCount())
         throw Failure(failures::indexOutOfBounds);
-    setColumnWidth(int(c - 1), qRound(twips / 15.0));
+    setColumnWidth(int(c - 1), Twips(twips));
 }
 
 ListItem ListView::Add(QStringView text)
@@ -191,6 +195,13 @@ int ListView::cellColumn(qint64 j) const
 void ListView::keyPressEvent(QKeyEvent *event)
 {
     emit keyDown(WindowsKeyCode(event->key()), ShiftState(event->modifiers()));
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        // As the Menu key: the menu opens at the row with the focus frame.
+        const QRect row = visualRect(currentIndex());
+        OpenContextMenuFromKeyboard(viewport(), row.isValid() ? row.center() : QPoint(4, 4));
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && model_->checkable()
         && currentIndex().isValid()) {
         // Space ticks the current row, whichever of its cells has the focus; on a
@@ -224,6 +235,43 @@ QModelIndex ListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
         modifiers |= Qt::ControlModifier;
     const QModelIndex next = QTableView::moveCursor(action, modifiers);
     return next.isValid() ? next.sibling(next.row(), 0) : next;
+}
+
+bool ListView::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    // A cell cut at its column's edge shows its whole text; a row's mark keeps its own tip.
+    auto *help = static_cast<QHelpEvent *>(event);
+    const QModelIndex index = indexAt(help->pos());
+    if (index.isValid() && index.data(Qt::ToolTipRole).isNull()) {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const int room = columnWidth(index.column()) - 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this)
+                         - (index.flags() & Qt::ItemIsUserCheckable ? style()->pixelMetric(QStyle::PM_IndicatorWidth) + 6 : 0);
+        if (fontMetrics().horizontalAdvance(text) > room) {
+            QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+            return true;
+        }
+        QToolTip::hideText();
+        return true;
+    }
+    return QTableView::viewportEvent(event);
+}
+
+void ListView::fitColumns()
+{
+    model_->publish();
+    model_->refreshWidths();
+    const RowStore &store = model_->store();
+    const QFontMetrics header(horizontalHeader()->font());
+    const int indicator = model_->checkable() ? style()->pixelMetric(QStyle::PM_IndicatorWidth) + 8 : 0;
+    for (int c = 0; c < store.columns(); ++c) {
+        const qint64 row = store.longestRow(c);
+        const QString longest = row >= 0 ? model_->cell(row, c).left(1000) : QString();
+        const int cells = fontMetrics().horizontalAdvance(longest) + 12 + (c == 0 ? indicator : 0);
+        const int title = header.horizontalAdvance(model_->header(c)) + 16;
+        setColumnWidth(c, std::max(cells, title));
+    }
 }
 
 void ListView::mouseMoveEvent(QMouseEvent *event)

@@ -68,6 +68,10 @@ public:
     // The selected rows as ranges of row offsets (first, last), in row order.
     std::vector<std::pair<qint64, qint64>> selectedRanges() const;
 
+    // Widens every column to its longest cell (and its header), measured from the
+    // row store's kept widths and the longest cells, not by laying out every row.
+    void fitColumns();
+
     // Bounds checks shared with ListItem; each throws Failure when out of range.
     qint64 rowOffset(qint64 i) const;
     int cellColumn(qint64 j) const;
@@ -80,6 +84,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:

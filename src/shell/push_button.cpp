@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace octavane {
 
@@ -24,6 +25,20 @@ void PushButton::mouseMoveEvent(QMouseEvent *event)
     // or the window, it would set the default pointer again over the button.
     event->accept();
 }
+
+void PushButton::paintEvent(QPaintEvent *event)
+{
+    QPushButton::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // A focus ring that stands out from the white face (about 6:1), two pixels wide,
+    // inside the border: the unfocused look stays as it was.
+    QPainter p(this);
+    p.setPen(QPen(FocusRingColor(), 2));
+    p.drawRect(QRectF(rect()).adjusted(3, 3, -3, -3));
+}
+
+QColor PushButton::FocusRingColor() { return QColor(0x1f, 0x5a, 0x8a); }
 
 void PushButton::keyPressEvent(QKeyEvent *event)
 {

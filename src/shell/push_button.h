@@ -11,6 +11,7 @@ class PushButton : public QPushButton {
 public:
     explicit PushButton(const QString &caption, QWidget *parent = nullptr);
     void SetFocus() { setFocus(Qt::OtherFocusReason); }
+    static QColor FocusRingColor();
 
 signals:
     void pointerMoved();
@@ -18,6 +19,7 @@ signals:
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 };
 
 } // namespace octavane

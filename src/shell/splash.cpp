@@ -1,5 +1,7 @@
 #include "splash.h"
 
+#include "shell/desktop.h"
+
 #include "conversion/failure.h"
 #include "conversion/numbers.h"
 #include "shell/form.h"
@@ -25,6 +27,7 @@ Splash::Splash(SettingsStore &settings, QString appDir, int milliseconds, QWidge
     image_ = new QLabel(this);
     image_->setObjectName(QStringLiteral("Image1"));
     image_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    image_->setAccessibleName(QStringLiteral("Start-up notice"));
     check_ = new QCheckBox(QStringLiteral("Hide this at next startup"), this);
     check_->setObjectName(QStringLiteral("Check1"));
     check_->setAccessibleName(check_->text());
@@ -40,6 +43,7 @@ Splash::Splash(SettingsStore &settings, QString appDir, int milliseconds, QWidge
         lines_[i] = new QFrame(this);
         lines_[i]->setObjectName(QStringLiteral("Line%1").arg(i + 1));
         lines_[i]->setFrameShape(QFrame::NoFrame);
+        MarkDecorative(lines_[i]);
         SetBackColor(lines_[i], Qt::black);
     }
 }

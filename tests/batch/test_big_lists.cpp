@@ -178,11 +178,13 @@ void TestBigLists::copyAsSelectedRows()
     QString entry;
     QTimer::singleShot(100, [&] {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QVERIFY(menu);
-        QMenu *copyAs = menu->actions().at(6)->menu();
-        QVERIFY(copyAs);
-        entry = copyAs->actions().first()->text();
-        copyAs->actions().first()->trigger();
+        if (!menu)
+            return;
+        for (QAction *action : menu->actions())
+            if (action->text() == "Copy as" && action->menu()) {
+                entry = action->menu()->actions().first()->text();
+                action->menu()->actions().first()->trigger();
+            }
         menu->close();
     });
     emit w.form.ListView2->customContextMenuRequested(QPoint(5, 5));

@@ -1,0 +1,91 @@
+#include "desktop.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QStyle>
+#include <QWidget>
+
+namespace octavane {
+namespace {
+
+const char kDecorative[] = "octavaneDecorative";
+
+// A window or a frame whose children are its child controls, less decoration.
+class Container : public QAccessibleWidget {
+public:
+    Container(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    int childCount() const override { return int(children().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> list = children();
+        return index >= 0 && index < list.size() ? QAccessible::queryAccessibleInterface(list[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child && child->object() ? int(children().indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            if (const QString title = widget()->property("title").toString(); !title.isEmpty())
+                return QString(title).remove(u'&');
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    QList<QWidget *> children() const
+    {
+        QList<QWidget *> list;
+        for (QObject *o : widget()->children()) {
+            auto *w = qobject_cast<QWidget *>(o);
+            if (w && !w->isWindow() && !IsDecorative(w) && !w->isHidden())
+                list.append(w);
+        }
+        return list;
+    }
+};
+
+QAccessibleInterface *Factory(const QString &className, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (!widget)
+        return nullptr;
+    if (className == QLatin1String("octavane::Form") || className == QLatin1String("octavane::Splash"))
+        return new Container(widget, QAccessible::Window);
+    if (className == QLatin1String("octavane::Frame"))
+        return new Container(widget, QAccessible::Grouping);
+    return nullptr;
+}
+
+} // namespace
+
+void ApplyDesignPalette(QApplication &app)
+{
+    app.setPalette(app.style()->standardPalette());
+}
+
+void InstallAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&Factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void MarkDecorative(QWidget *control) { control->setProperty(kDecorative, true); }
+
+bool IsDecorative(const QWidget *control) { return control->property(kDecorative).toBool(); }
+
+void OpenContextMenuFromKeyboard(QWidget *target, QPoint at)
+{
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, at, target->mapToGlobal(at));
+    QCoreApplication::sendEvent(target, &event);
+}
+
+bool WindowsPlaceThemselves() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+} // namespace octavane
