@@ -79,6 +79,8 @@ void SaveListToFile(const ListView &list, const QString &path, EventPump &pump)
     const RowsUnchanged unchanged(list);
     const std::vector<qint64> widths = ColumnWidths(list, true, pump);
     QSaveFile file;
+    if (!CanCreateBeside(path)) // written in place: only when the whole result fits
+        RequireRoom(path, LayoutFileBytes(list.model().store(), Headers(list), widths));
     OpenForReplace(file, path);
     // Rendered in blocks of about 1 MiB, each written as it fills; a failure on the
     // way leaves the old file as it was.

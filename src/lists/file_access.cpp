@@ -2,12 +2,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
-#ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstring>
+
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #endif
 
@@ -18,8 +21,12 @@ Failure FileFailure(const QString &reason, const QString &path)
     return Failure(reason + QStringLiteral(": ") + QDir::toNativeSeparators(path));
 }
 
-QString FileErrorReason(const QFileDevice &file)
+QString FileErrorReason(const QFileDevice &file, int error)
 {
+    // The system's own word for the failed call comes first: Qt's text of a failed
+    // write can be "Unknown error" when the disk is full.
+    if (error != 0)
+        return QString::fromLocal8Bit(std::strerror(error));
     const QString reason = file.errorString();
     if (reason.isEmpty() || reason == QLatin1String("Unknown error"))
         return QStringLiteral("Device I/O error");
@@ -76,23 +83,50 @@ void OpenForReplace(QSaveFile &file, const QString &path)
         throw FileFailure(FileErrorReason(file), path);
 }
 
+bool CanCreateBeside(const QString &path)
+{
+    QTemporaryFile probe(QFileInfo(path).absolutePath() + QStringLiteral("/.octavane-XXXXXX"));
+    return probe.open();
+}
+
+void RequireRoom(const QString &path, qint64 bytes)
+{
+#ifdef Q_OS_UNIX
+    struct statvfs disk {};
+    if (::statvfs(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &disk) == 0
+        && qint64(disk.f_bavail) * qint64(disk.f_frsize) < bytes)
+        throw FileFailure(QString::fromLocal8Bit(std::strerror(ENOSPC)), path);
+#else
+    Q_UNUSED(path);
+    Q_UNUSED(bytes);
+#endif
+}
+
 void WriteAll(QFileDevice &file, QByteArrayView bytes, const QString &path)
 {
-    if (file.write(bytes.data(), bytes.size()) != bytes.size() || file.error() != QFileDevice::NoError)
-        throw FileFailure(FileErrorReason(file), path);
+    errno = 0;
+    if (file.write(bytes.data(), bytes.size()) != bytes.size() || file.error() != QFileDevice::NoError) {
+        const int error = errno; // before any other call
+        throw FileFailure(FileErrorReason(file, error), path);
+    }
 }
 
 void CommitReplace(QSaveFile &file, const QString &path)
 {
     // QSaveFile::commit() alone can report success after the last buffered write
     // failed (a full disk), and then replaces the old file with a truncated one.
+    errno = 0;
     if (!file.flush() || file.error() != QFileDevice::NoError) {
-        const Failure failure = FileFailure(FileErrorReason(file), path);
+        const int error = errno; // before any other call
+        const Failure failure = FileFailure(FileErrorReason(file, error), path);
         file.cancelWriting();
         throw failure;
     }
-    if (!file.commit())
-        throw FileFailure(FileErrorReason(file), path);
+    errno = 0;
+    if (!file.commit()) {
+        const int error = errno;
+        throw FileFailure(FileErrorReason(file, error), path);
+    }
 }
 
 } // namespace octavane

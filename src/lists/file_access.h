@@ -12,8 +12,9 @@ namespace octavane {
 // "reason: path", the path in native separators.
 Failure FileFailure(const QString &reason, const QString &path);
 
-// The reason a file operation failed, never empty.
-QString FileErrorReason(const QFileDevice &file);
+// The reason a file operation failed, never empty: the system's text for `error` (an
+// errno value read right after the call) when there is one, else the file's own.
+QString FileErrorReason(const QFileDevice &file, int error = 0);
 
 // Opens a file for reading. Anything that is not a regular file (a folder, a FIFO, a
 // device) is refused with a Failure, and the open never blocks, not even on a FIFO
@@ -24,6 +25,14 @@ void OpenRegularFile(QFile &file, const QString &path);
 // it. Where no file can be created beside it, an existing writable file is written
 // directly instead.
 void OpenForReplace(QSaveFile &file, const QString &path);
+
+// Whether a new file can be made beside the file, as the atomic replace needs; when it
+// cannot, OpenForReplace writes the file in place.
+bool CanCreateBeside(const QString &path);
+// Raises "No space left on device: PATH" unless the file system holding the file has
+// `bytes` free: checked before a file is written in place, where a failure half-way
+// would leave it truncated.
+void RequireRoom(const QString &path, qint64 bytes);
 
 // Writes all bytes or raises a Failure.
 void WriteAll(QFileDevice &file, QByteArrayView bytes, const QString &path);

@@ -24,6 +24,23 @@ std::vector<qint64> LayoutWidths(const RowStore &rows, const QStringList *header
     return widths;
 }
 
+qint64 LayoutFileBytes(const RowStore &rows, const QStringList &headers, const std::vector<qint64> &widths)
+{
+    qint64 bytes = 2 + 2; // the header's line end and the final CR LF
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        const QString header = headers.value(qsizetype(c));
+        bytes += header.toUtf8().size() + std::max<qint64>(widths[c] - header.size(), 0) + 1;
+    }
+    for (qint64 r = 0; r < rows.rows(); ++r) {
+        if (!rows.checked(r))
+            continue;
+        for (std::size_t c = 0; c < widths.size(); ++c)
+            bytes += rows.utf8Length(r, int(c)) + std::max<qint64>(widths[c] - rows.length(r, int(c)), 0) + 1;
+        bytes += 2;
+    }
+    return bytes;
+}
+
 void AppendLayoutHeader(const QStringList &headers, const std::vector<qint64> &widths, std::string &out)
 {
     for (std::size_t c = 0; c < widths.size(); ++c) {

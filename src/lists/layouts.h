@@ -31,6 +31,9 @@ constexpr std::size_t kLayoutBlockBytes = 1 << 20;
 std::vector<qint64> LayoutWidths(const RowStore &rows, const QStringList *headers);
 
 // A column without a header gets an empty one.
+// The bytes of the file layout with these widths, the final CR LF included.
+qint64 LayoutFileBytes(const RowStore &rows, const QStringList &headers, const std::vector<qint64> &widths);
+
 void AppendLayoutHeader(const QStringList &headers, const std::vector<qint64> &widths, std::string &out);
 void AppendLayoutRow(const RowStore &rows, qint64 row, const std::vector<qint64> &widths, Layout layout,
                      std::string &out);

@@ -260,6 +260,19 @@ qint64 RowStore::length(qint64 row, int column) const
     return qint64(ends_[endIndex(row, column)]) - start(row, column);
 }
 
+qint64 RowStore::utf8Length(qint64 row, int column) const
+{
+    if (!(flags_[std::size_t(row)] & kWide))
+        return length(row, column);
+    const auto *text = reinterpret_cast<const char16_t *>(at_[std::size_t(row)]);
+    qint64 bytes = 0;
+    for (qint64 i = start(row, column), end = ends_[endIndex(row, column)]; i < end; ++i) {
+        const char16_t c = text[i];
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : QChar::isHighSurrogate(c) && i + 1 < end && QChar::isLowSurrogate(text[i + 1]) ? (++i, 4) : 3;
+    }
+    return bytes;
+}
+
 void RowStore::appendUtf8(qint64 row, int column, std::string &out) const
 {
     const std::uint8_t f = flags_[std::size_t(row)];

@@ -66,6 +66,7 @@ public:
     qint64 appendCopy(const RowStore &from, qint64 row);
 
     qint64 length(qint64 row, int column) const; // in UTF-16 code units
+    qint64 utf8Length(qint64 row, int column) const; // in UTF-8 bytes
     QString cell(qint64 row, int column) const;
     // Appends the cell as UTF-8.
     void appendUtf8(qint64 row, int column, std::string &out) const;

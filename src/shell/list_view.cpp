@@ -4,7 +4,10 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 
 #include "shell/desktop.h"
@@ -62,9 +65,37 @@ void ListItem::setChecked(bool checked) const
     list_->model().setChecked(list_->rowOffset(index_), checked);
 }
 
+namespace {
+
+// The style's tick box with an outline dark enough to be seen on white (4.5:1), so an
+// unticked row's box stands out from the row.
+class TickDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!(index.flags() & Qt::ItemIsUserCheckable))
+            return;
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget *view = option.widget;
+        const QStyle *style = view ? view->style() : QApplication::style();
+        const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, view);
+        painter->save();
+        painter->setPen(QColor(0x76, 0x76, 0x76));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(box.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+};
+
+} // namespace
+
 ListView::ListView(QWidget *parent) : QTableView(parent), model_(new ListModel(this))
 {
     setModel(model_);
+    setItemDelegate(new TickDelegate(this));
     setShowGrid(false);
     setWordWrap(false);
     setTabKeyNavigation(false);

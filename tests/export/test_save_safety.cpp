@@ -5,6 +5,7 @@
 #include "export/text_export.h"
 #include "tests/support/test_platform.h"
 
+#include <QProcess>
 #include <QTest>
 
 #include <csignal>
@@ -19,11 +20,16 @@ namespace {
 
 enum class Outcome { Saved, Failed, Crashed };
 
-// Saves `rows` rows of 100 characters to path in a child process, after `prepare`.
-Outcome SaveInChild(const QString &path, int rows, const std::function<void()> &prepare)
+// Saves `rows` rows of 100 characters to path in a child process, after `prepare`;
+// the failure's description goes to `said`.
+Outcome SaveInChild(const QString &path, int rows, const std::function<void()> &prepare, QString *said = nullptr)
 {
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return Outcome::Crashed;
     const pid_t child = fork();
     if (child == 0) {
+        ::close(pipe[0]);
         prepare();
         ListView list;
         ListRows table;
@@ -33,11 +39,22 @@ Outcome SaveInChild(const QString &path, int rows, const std::function<void()> &
         EventPump pump;
         try {
             SaveListToFile(list, path, pump);
-        } catch (const Failure &) {
+        } catch (const Failure &failure) {
+            const QByteArray text = failure.description().toUtf8();
+            if (::write(pipe[1], text.constData(), std::size_t(text.size())) < 0)
+                _exit(3);
             _exit(1);
         }
         _exit(0);
     }
+    ::close(pipe[1]);
+    QByteArray text;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, n);
+    ::close(pipe[0]);
+    if (said)
+        *said = QString::fromUtf8(text);
     int status = 0;
     waitpid(child, &status, 0);
     if (!WIFEXITED(status))
@@ -59,6 +76,8 @@ private slots:
     void fullDiskKeepsOldFile_data();
     void fullDiskKeepsOldFile();
     void folderWithoutRoomForNewFilesWritesInPlace();
+    void realFullDisk_data();
+    void realFullDisk();
 };
 
 void TestSaveSafety::fullDiskKeepsOldFile_data()
@@ -110,6 +129,48 @@ void TestSaveSafety::folderWithoutRoomForNewFilesWritesInPlace()
     QFile::setPermissions(t.dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(outcome, Outcome::Saved);
     QCOMPARE(Read(path), "A" + QByteArray(99, ' ') + "\t\r\n" + QByteArray(100, 'a') + "\t\r\n" + QByteArray(100, 'b') + "\t\r\n\r\n");
+}
+
+void TestSaveSafety::realFullDisk_data()
+{
+    QTest::addColumn<bool>("inPlace"); // no temporary file can be made beside the file
+    QTest::newRow("temporary file beside it") << false;
+    QTest::newRow("written in place") << true;
+}
+
+void TestSaveSafety::realFullDisk()
+{
+    QFETCH(bool, inPlace);
+    if (geteuid() != 0)
+        QSKIP("mounting a small file system needs an administrator");
+    TestPlatform t;
+    QFile::setPermissions(t.dir.path(), QFile::permissions(t.dir.path()) | QFileDevice::ExeOther);
+    const QString disk = t.dir.filePath("disk");
+    QDir().mkpath(disk);
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", disk}) != 0)
+        QSKIP("no small file system could be mounted here");
+    const QString path = disk + "/results.txt";
+    const QByteArray old(5000, 'o');
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    file.close();
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
+                                    | QFileDevice::WriteOther);
+    if (inPlace)
+        QFile::setPermissions(disk, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                        | QFileDevice::ExeOther);
+    QString said;
+    const Outcome outcome = SaveInChild(path, 2000, [inPlace] {
+        if (inPlace && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+    }, &said);
+    const QByteArray kept = Read(path);
+    const QStringList left = QDir(disk).entryList(QDir::Files | QDir::Hidden);
+    QProcess::execute("umount", {disk});
+    QCOMPARE(outcome, Outcome::Failed);
+    QCOMPARE(said, "No space left on device: " + path);
+    QCOMPARE(kept, old);
+    QCOMPARE(left, QStringList{"results.txt"});
 }
 
 QTEST_MAIN(TestSaveSafety)

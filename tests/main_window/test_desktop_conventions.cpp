@@ -3,7 +3,9 @@
 // character, every file listed under "*.*", and names a screen reader can announce.
 #include "batch/form2.h"
 #include "main_window/form1.h"
+#include "shell/desktop.h"
 #include "shell/qt_platform.h"
+#include "shell/splash.h"
 #include "tests/support/test_platform.h"
 
 #include <QAccessible>
@@ -15,7 +17,12 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QAccessibleActionInterface>
+#include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
+
+#include <cmath>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -41,6 +48,39 @@ struct Windows : TestPlatform {
     Form *window(const QString &name) { return name == "Form1" ? static_cast<Form *>(&main) : batch; }
 };
 
+// WCAG relative luminance and contrast ratio.
+double Luminance(const QColor &c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double Contrast(const QColor &a, const QColor &b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The contrast of a control's text, measured on its pixels: the commonest colour is
+// the background, the pixel that differs most from it is the ink.
+double InkContrast(QWidget *control, QRect area = {})
+{
+    QImage image = control->grab(area.isNull() ? QRect(QPoint(), control->size()) : area).toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb background = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most)
+            most = it.value(), background = it.key();
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, Contrast(QColor(background), QColor(it.key())));
+    return best;
+}
+
 QPoint CentreIn(QWidget *window, QWidget *control, QPoint offset = {})
 {
     return control->mapTo(window, control->rect().center() + offset);
@@ -61,6 +101,11 @@ private slots:
     void controlsHaveAccessibleNames();
     void openDialogReturnsEveryTypedName();
     void messageBoxShowsItsTitle();
+    void legibleUnderADarkDesktopPalette();
+    void screenReadersSeeWindowsTicksAndNoDecoration();
+    void shiftF10OpensContextMenus();
+    void cutCellsShowTheirTextAndFitColumnsWidens();
+    void focusRingStandsOut();
 };
 
 void TestDesktopConventions::pointerFollowsRealMouseMoves_data()
@@ -254,6 +299,145 @@ void TestDesktopConventions::messageBoxShowsItsTitle()
     });
     messages.showMessage("Done.", "Octavane", MessageIcon::None);
     QVERIFY2(width >= TitleWidth("Octavane"), qPrintable(QString::number(width)));
+}
+
+void TestDesktopConventions::legibleUnderADarkDesktopPalette()
+{
+    const QPalette before = QApplication::palette();
+    QPalette dark(QColor(0x30, 0x30, 0x30), QColor(0x24, 0x24, 0x24));
+    dark.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
+    dark.setColor(QPalette::ButtonText, QColor(0xf0, 0xf0, 0xf0));
+    dark.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    QApplication::setPalette(dark); // the desktop's dark theme
+    ApplyDesignPalette(*qApp);     // what the program does at start
+    {
+        Windows w;
+        QWidget *controls[] = {w.main.Label1, w.main.Label2, w.main.Label3, w.main.Label4, w.main.PushButton1,
+                               w.main.PushButton2, w.main.PushButton3, w.main.PushButton4, w.main.PushButton5};
+        for (QWidget *control : controls)
+            QVERIFY2(InkContrast(control) >= 4.5, qPrintable(control->objectName()));
+        for (PushButton *button : w.batch->findChildren<PushButton *>())
+            QVERIFY2(InkContrast(button) >= 4.5, qPrintable(button->objectName()));
+        for (Frame *frame : w.main.findChildren<Frame *>()) // the caption on the border
+            QVERIFY2(InkContrast(frame, QRect(0, 0, frame->fontMetrics().horizontalAdvance(frame->title()) + 16,
+                                              frame->fontMetrics().height())) >= 4.5,
+                     qPrintable(frame->objectName()));
+        w.batch->PushButton11->click();
+        w.batch->PushButton2->click();
+        ListView *results = w.batch->ListView2;
+        results->model().publish();
+        const QRect tick = results->visualRect(results->model().index(0, 0));
+        QVERIFY2(InkContrast(results->viewport(), tick.adjusted(0, 0, -tick.width() + tick.height(), 0)) >= 3,
+                 "an unticked tick box");
+    }
+    QtMessageService messages;
+    double message = 0;
+    QTimer::singleShot(200, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        for (QLabel *label : box ? box->findChildren<QLabel *>() : QList<QLabel *>())
+            if (label->text() == "Done.")
+                message = InkContrast(label);
+        if (box)
+            box->close();
+    });
+    messages.showMessage("Done.", "Octavane", MessageIcon::None);
+    QApplication::setPalette(before);
+    QVERIFY2(message >= 4.5, qPrintable(QString::number(message)));
+}
+
+void TestDesktopConventions::screenReadersSeeWindowsTicksAndNoDecoration()
+{
+    InstallAccessibility();
+    Windows w;
+    w.main.Form_Load();
+    const auto iface = [](QObject *o) { return QAccessible::queryAccessibleInterface(o); };
+    QCOMPARE(iface(&w.main)->role(), QAccessible::Window);
+    QCOMPARE(iface(w.batch)->role(), QAccessible::Window);
+    QCOMPARE(iface(&w.main)->text(QAccessible::Name), QStringLiteral("Octavane"));
+    QCOMPARE(iface(w.batch)->text(QAccessible::Name), QStringLiteral("Octavane: Convert Multiple Addresses"));
+    QVERIFY(iface(w.batch->PushButton6)->text(QAccessible::Description).contains("addresses to convert"));
+    QVERIFY(iface(w.batch->PushButton7)->text(QAccessible::Description).contains("results"));
+    // The octet frame shows the four boxes, neither the dots nor the outline.
+    QAccessibleInterface *frame = iface(w.main.Frame1);
+    QCOMPARE(frame->text(QAccessible::Name), QStringLiteral("IPv4 Address:"));
+    QStringList seen;
+    for (int i = 0; i < frame->childCount(); ++i)
+        seen << frame->child(i)->object()->objectName();
+    QCOMPARE(seen, (QStringList{"Text1_1", "Text1_2", "Text1_3", "Text1_4"}));
+    Splash splash(w.settings, w.dir.path(), 0);
+    QAccessibleInterface *notice = iface(&splash);
+    QCOMPARE(notice->childCount(), 2); // the picture and the tick box, not the border lines
+    QCOMPARE(notice->child(0)->text(QAccessible::Name), QStringLiteral("Start-up notice"));
+    // Every result row is checkable: its first cell toggles and says its state.
+    w.batch->PushButton11->click();
+    w.batch->PushButton2->click();
+    w.batch->ListView2->Item(2).setChecked(true);
+    w.batch->ListView2->model().publish();
+    QAccessibleTableInterface *table = iface(w.batch->ListView2)->tableInterface();
+    for (int row = 0; row < 3; ++row) {
+        QAccessibleInterface *cell = table->cellAt(row, 0);
+        QVERIFY(cell->actionInterface() && cell->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        QCOMPARE(cell->state().checked, row == 1);
+        QCOMPARE(cell->text(QAccessible::Description), row == 1 ? QStringLiteral("ticked") : QStringLiteral("not ticked"));
+    }
+}
+
+void TestDesktopConventions::shiftF10OpensContextMenus()
+{
+    Windows w;
+    for (QWidget *control : std::initializer_list<QWidget *>{w.batch->ListView1, w.batch->ListView2, w.main.Text1[0], w.main.Text3}) {
+        control->disconnect(SIGNAL(customContextMenuRequested(QPoint))); // only count, do not open
+        QSignalSpy asked(control, &QWidget::customContextMenuRequested);
+        QTest::keyClick(control, Qt::Key_F10, Qt::ShiftModifier);
+        QVERIFY2(asked.count() == 1, qPrintable(control->objectName()));
+    }
+}
+
+void TestDesktopConventions::cutCellsShowTheirTextAndFitColumnsWidens()
+{
+    Windows w;
+    w.main.hide();
+    w.batch->PushButton11->click();
+    w.batch->PushButton2->click();
+    ListView *results = w.batch->ListView2;
+    results->model().publish();
+    QVERIFY(QTest::qWaitForWindowExposed(w.batch));
+    const auto tipAt = [results](int row, int column) {
+        QToolTip::hideText();
+        for (int i = 0; i < 40 && QToolTip::isVisible(); ++i)
+            QTest::qWait(50);
+        const QRect cell = results->visualRect(results->model().index(row, column));
+        QHelpEvent help(QEvent::ToolTip, cell.center(), results->viewport()->mapToGlobal(cell.center()));
+        QCoreApplication::sendEvent(results->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QCOMPARE(tipAt(0, 1), QStringLiteral("0000:0000:0000:0000:0000:0000:CC5D:F000")); // cut at the design's width
+    QCOMPARE(tipAt(0, 2), QString());                                                 // "::CC5D:F000" fits
+    results->fitColumns();
+    for (int c = 0; c < 5; ++c)
+        QVERIFY(results->columnWidth(c) >= results->fontMetrics().horizontalAdvance(results->model().cell(2, c)));
+    QCOMPARE(tipAt(0, 1), QString());
+}
+
+void TestDesktopConventions::focusRingStandsOut()
+{
+    Windows w;
+    w.batch->hide();
+    QApplication::setActiveWindow(&w.main);
+    QVERIFY(QTest::qWaitForWindowActive(&w.main));
+    const auto ringPixels = [](QWidget *button) {
+        const QImage image = button->grab().toImage();
+        int count = 0;
+        for (int x = 0; x < image.width(); ++x)
+            count += QColor(image.pixel(x, image.height() / 2 + 0)) == PushButton::FocusRingColor()
+                     || QColor(image.pixel(x, 3)) == PushButton::FocusRingColor();
+        return count;
+    };
+    w.main.PushButton5->setFocus();
+    QVERIFY(ringPixels(w.main.PushButton5) > 0);
+    QCOMPARE(ringPixels(w.main.PushButton4), 0);
+    QVERIFY(Contrast(PushButton::FocusRingColor(), Qt::white) >= 3);
 }
 
 QTEST_MAIN(TestDesktopConventions)
