@@ -4,10 +4,11 @@
 set -euo pipefail
 kind=${1:-build}
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6
-          fonts-liberation libbenchmark-dev)
+          fonts-liberation libbenchmark-dev qt6-wayland)
 if [ "$kind" = test ]; then
-  packages+=(xvfb xauth xdotool xclip x11-utils imagemagick openbox appstream desktop-file-utils
-            clang libclang-rt-14-dev)
+  packages+=(xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick openbox appstream
+            desktop-file-utils clang libclang-rt-14-dev
+            weston wl-clipboard dbus-daemon at-spi2-core python3-pyatspi qt6-gtk-platformtheme)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QPalette>
 #include <QStyle>
 #include <QWidget>
 
@@ -62,9 +63,26 @@ QAccessibleInterface *Factory(const QString &className, QObject *object)
 
 } // namespace
 
+QPalette DesignPalette()
+{
+    // Every role given, from the classic grey button face, so that nothing of a
+    // desktop's palette (or its style's) remains.
+    QPalette p(QColor(0xef, 0xef, 0xef));
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Highlight, QColor(0x30, 0x8c, 0xc6));
+        p.setColor(group, QPalette::HighlightedText, Qt::white);
+        p.setColor(group, QPalette::ToolTipBase, QColor(0xff, 0xff, 0xdc));
+        p.setColor(group, QPalette::ToolTipText, Qt::black);
+        p.setColor(group, QPalette::Link, QColor(0x00, 0x00, 0xff));
+        p.setColor(group, QPalette::PlaceholderText, QColor(0x76, 0x76, 0x76));
+        p.setColor(group, QPalette::AlternateBase, QColor(0xf7, 0xf7, 0xf7));
+    }
+    return p;
+}
+
 void ApplyDesignPalette(QApplication &app)
 {
-    app.setPalette(app.style()->standardPalette());
+    app.setPalette(DesignPalette());
 }
 
 void InstallAccessibility()

@@ -3,6 +3,7 @@
 // kept out of their way, and context menus from the keyboard.
 #pragma once
 
+#include <QPalette>
 #include <QPoint>
 
 class QApplication;
@@ -13,6 +14,7 @@ namespace octavane {
 // The design's light colours for every window and dialog, so that no desktop palette
 // (a dark theme) mixes into them.
 void ApplyDesignPalette(QApplication &app);
+QPalette DesignPalette();
 
 // Windows are frames and frames are groupings for screen readers, and controls marked
 // as decoration are left out of both. Installed once.

@@ -2,7 +2,10 @@
 # Drives and reads Octavane through the accessibility bus (AT-SPI), as a screen reader
 # or a test tool does, on X11 or Wayland alike.
 #   atspi.py press WINDOW NAME          press the named button of the window titled WINDOW
-#   atspi.py toggle-rows N              tick the first N rows of the result list
+#   atspi.py toggle TABLE ROW...        toggle the tick of these rows (from 0) of the named list
+#   atspi.py focus WINDOW ROLE NAME     give the keyboard focus to that control
+#   atspi.py where WINDOW ROW           the window's size, and the tick box of that result row
+#                                       in the window's coordinates: "W H X Y"
 #   atspi.py dump                       every window's tree: role, name, description, states
 #   atspi.py wait-window TITLE          wait until a window with that name exists
 import sys
@@ -31,8 +34,11 @@ def windows(name=None):
 
 def walk(node, depth=0):
     yield depth, node
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
+    try:
+        children = [node.getChildAtIndex(i) for i in range(node.childCount)]
+    except Exception:  # the object went away meanwhile (a closed message box)
+        return
+    for child in children:
         if child is not None:
             yield from walk(child, depth + 1)
 
@@ -72,6 +78,17 @@ def main():
     command = sys.argv[1]
     if command == "press":
         do(find(sys.argv[2], "push button", sys.argv[3]), "Press")
+    elif command == "toggle":
+        table = find(None, "table", sys.argv[2])
+        for row in sys.argv[3:]:
+            do(table.queryTable().getAccessibleAt(int(row), 0), "Toggle")
+    elif command == "focus":
+        find(sys.argv[2], sys.argv[3], sys.argv[4]).queryComponent().grabFocus()
+    elif command == "where":
+        window = windows(sys.argv[2])[0].queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+        table = find(sys.argv[2], "table", "Results")
+        cell = table.queryTable().getAccessibleAt(int(sys.argv[3]), 0).queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+        print(window.width, window.height, cell.x + cell.height // 2, cell.y + cell.height // 2)
     elif command == "wait-window":
         for _ in range(100):
             if windows(sys.argv[2]):
@@ -81,8 +98,12 @@ def main():
     elif command == "dump":
         for w in windows():
             for depth, node in walk(w):
-                print("  " * depth + f"{node.getRoleName()}|{node.name}|{node.description}|{','.join(states(node))}"
-                      f"|{','.join(actions(node))}")
+                try:
+                    line = ("  " * depth + f"{node.getRoleName()}|{node.name}|{node.description}|"
+                            f"{','.join(states(node))}|{','.join(actions(node))}")
+                except Exception:  # gone meanwhile
+                    continue
+                print(line)
     else:
         sys.exit(f"atspi: unknown command {command}")
 

@@ -1,6 +1,8 @@
 # Sourced by the end-to-end scripts: a private home, a fresh Xvfb, and helpers.
 #   start_x WIDTHxHEIGHT      starts Xvfb and exports DISPLAY
 #   start_openbox             starts openbox and waits until it manages the screen
+#   start_accessibility_bus   starts the accessibility bus (inside a session bus) and
+#                             makes Qt programs answer on it
 #   start_app PROGRAM         starts the program; its main window id in $main
 #   new_window ID...          a visible window titled Octavane other than those given
 #   fail MESSAGE              prints the message and the program's output, exits 1
@@ -29,6 +31,13 @@ start_openbox() {
   openbox >"$work/openbox.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+}
+
+start_accessibility_bus() {
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
+  pids+=($!)
+  sleep 1
+  export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
 
 start_app() {
