@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Octavane and runs every test. Installs missing Debian packages first.
 # OCTAVANE_SKIP_SANITIZE=1 skips the second, sanitized build; OCTAVANE_SKIP_FUZZ=1 the
-# short fuzzing runs (a clang build of the fuzz targets).
+# short fuzzing runs (a clang build of the fuzz targets); OCTAVANE_SKIP_PACKAGE=1 the
+# Debian packages on a clean Debian root (which needs root; it says why it is skipped).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh test
@@ -27,4 +28,8 @@ if [ "${OCTAVANE_SKIP_FUZZ:-0}" != 1 ]; then
     -DOCTAVANE_WERROR=$werror >/dev/null
   cmake --build build-fuzz -j"$jobs" --target fuzz_conversion fuzz_records fuzz_renderers fuzz_spreadsheet
   ctest --test-dir build-fuzz --output-on-failure -j"$jobs"
+fi
+if [ "${OCTAVANE_SKIP_PACKAGE:-0}" != 1 ]; then
+  echo "== the Debian packages on a clean Debian root"
+  tests/package/clean_machine.sh
 fi

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever of Octavane's build and test packages is missing.
-# Usage: scripts/install-deps.sh [build|test]   (test also brings the end-to-end and office tools)
+# Usage: scripts/install-deps.sh [build|test|package]
+#   test also brings the end-to-end, office and packaging tools; package what the Debian
+#   packages are built with.
 set -euo pipefail
 kind=${1:-build}
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6
           fonts-liberation libbenchmark-dev qt6-wayland)
+if [ "$kind" = package ] || [ "$kind" = test ]; then
+  packages+=(dpkg-dev lintian libreoffice-dev) # the office SDK builds the Calc bridge
+fi
 if [ "$kind" = test ]; then
-  packages+=(xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick openbox appstream
+  packages+=(debootstrap xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick openbox appstream
             desktop-file-utils clang libclang-rt-14-dev
             weston wl-clipboard dbus-daemon at-spi2-core python3-pyatspi qt6-gtk-platformtheme)
 fi
