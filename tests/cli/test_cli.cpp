@@ -219,6 +219,11 @@ void TestCli::shellInvocations_data()
         << QByteArray();
     QTest::newRow("a pipe read as cat reads it") << "mkfifo p && (printf '1.2.3.4\\n' > p &) && $CLI -f p > /dev/null" << 0
         << QByteArray();
+#ifndef OCTAVANE_SANITIZED // the sanitizers reserve more address space than the limit leaves
+    QTest::newRow("out of memory is a message and status 2")
+        << "head -c 60000000 /dev/zero | tr '\\0' 1 | (ulimit -v 120000; $CLI --window -q > /dev/null)" << 2
+        << QByteArray("octavane-cli: out of memory\n");
+#endif
     QTest::newRow("an endless line is dropped as it comes")
         << "head -c 5000000 /dev/zero | $CLI --no-header" << 1 << QByteArray("-:1: line longer than 1 MiB\n");
 }

@@ -30,9 +30,12 @@ xdotool mousemove --window "$batch" --sync 100 123 click 1
 sleep 0.3
 keys Home Delete Delete End Delete
 
-# Start Converting (Tab from the input list), confirm "Done.", back to the result list.
+# Start Converting (Tab from the input list); the "Done." box is wide enough for its
+# title under openbox; confirm it and go back to the result list.
 keys Tab Tab Tab Tab Tab Return
-sleep 0.5
+box=$(new_window "$main" "$batch") || fail "no Done. box"
+box_width=$(xwininfo -id "$box" | awk '/Width:/ {print $2}')
+[ "$box_width" -ge 170 ] || fail "the Done. box is $box_width pixels wide, too narrow for its title"
 keys Return
 # Tick rows 1, 2 and 4 to 6 of the six: Home, Space, Down, Space; Down, Down, Shift+End, Space.
 keys shift+Tab shift+Tab shift+Tab shift+Tab Down Down Down Home space Down space Down Down shift+End space
