@@ -61,7 +61,7 @@ load text files of any size, tick the rows to keep and save them as aligned
 text, copy them to the clipboard or send them to a LibreOffice Calc sheet.
 The other embeddings (IPv4-mapped, 6to4, NAT64, RFC 5952 text, reverse
 names) are a right-click away, and octavane-cli converts lists in scripts.")
-# Qt's window-system plugins and the fonts the design asks for are not linked, so
+# Qt's window-system plugins and the fonts the windows ask for are not linked, so
 # dpkg-shlibdeps cannot see them.
 set(CPACK_DEBIAN_OCTAVANE_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_OCTAVANE_PACKAGE_RECOMMENDS "qt6-wayland, fonts-liberation, libqt6svg6, xdg-utils")

@@ -11,7 +11,7 @@ class QWidget;
 
 namespace octavane {
 
-// The design's light colours for every window and dialog, so that no desktop palette
+// The program's own light colours for every window and dialog, so that no desktop palette
 // (a dark theme) mixes into them.
 void ApplyDesignPalette(QApplication &app);
 QPalette DesignPalette();

@@ -412,7 +412,7 @@ void TestDesktopConventions::cutCellsShowTheirTextAndFitColumnsWidens()
         QCoreApplication::sendEvent(results->viewport(), &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
-    QCOMPARE(tipAt(0, 1), QStringLiteral("0000:0000:0000:0000:0000:0000:CC5D:F000")); // cut at the design's width
+    QCOMPARE(tipAt(0, 1), QStringLiteral("0000:0000:0000:0000:0000:0000:CC5D:F000")); // cut at the column's own width
     QCOMPARE(tipAt(0, 2), QString());                                                 // "::CC5D:F000" fits
     results->fitColumns();
     for (int c = 0; c < 5; ++c)
