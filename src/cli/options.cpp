@@ -199,11 +199,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view> &argument
                 for (std::size_t k = 1; k < arg.size(); ++k) {
                     const auto spec = std::find_if(std::begin(kOptions), std::end(kOptions),
                                                    [&](const OptionSpec &s) { return s.shortName == arg[k]; });
+                    const std::string option{'-', arg[k]};
                     if (spec == std::end(kOptions))
-                        throw UsageError{"unknown option '-" + std::string(1, arg[k]) + "'"};
+                        throw UsageError{"unknown option '" + option + "'"};
                     std::string value;
                     if (spec->takes == Takes::Value) {
-                        value = k + 1 < arg.size() ? std::string(arg.substr(k + 1)) : next("-" + std::string(1, arg[k]));
+                        value = k + 1 < arg.size() ? std::string(arg.substr(k + 1)) : next(option);
                         k = arg.size();
                     }
                     if (!Apply(*spec, value, parsed))
