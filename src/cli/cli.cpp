@@ -77,22 +77,8 @@ private:
     // A form of an address read strictly, written into this column's buffer.
     Cell form(std::size_t c, std::string_view text, quint32 address)
     {
-        const AddressForm f = options_.columns[c];
-        char *buffer = buffers_[c].data();
-        switch (f) {
-        case AddressForm::Original: return {text, {}};
-        case AddressForm::DotFull: return {kFullPrefixText, text};
-        case AddressForm::DotShorthand: return {kShortPrefixText, text};
-        case AddressForm::Full:
-        case AddressForm::Shorthand: {
-            char hex[8];
-            HexDigits(address, hex);
-            return {f == AddressForm::Full ? kFullPrefixText : kShortPrefixText,
-                    std::string_view(buffer, std::size_t(WriteHexGroups(hex, buffer) - buffer))};
-        }
-        default:
-            return {std::string_view(buffer, std::size_t(WriteEmbedding(*Info(f).embedding, address, options_.prefix, buffer) - buffer)), {}};
-        }
+        const FormPieces pieces = SpellForm(options_.columns[c], text, address, options_.prefix, buffers_[c].data());
+        return {pieces.head, pieces.tail};
     }
 
     // The batch window's cells for any text; the embeddings read it strictly.
@@ -161,7 +147,7 @@ private:
     Writer &writer_;
     Sink &diagnostics_;
     std::vector<Cell> cells_;
-    std::vector<std::array<char, kMaxEmbeddingLength>> buffers_;
+    std::vector<std::array<char, kMaxFormBuffer>> buffers_;
     std::vector<std::string> general_;
     std::vector<std::string> errors_;
     std::string spare_;

@@ -49,38 +49,12 @@ const FormInfo &Info(AddressForm form) { return Table()[std::size_t(form)]; }
 
 std::span<const FormInfo> CompatibleForms() { return Forms().first(kCompatibleColumns); }
 
-void HexDigits(quint32 address, char (&hex)[8])
-{
-    constexpr char kUpper[] = "0123456789ABCDEF";
-    for (int i = 0; i < 8; ++i)
-        hex[i] = kUpper[(address >> (28 - 4 * i)) & 15];
-}
-
-char *WriteHexGroups(const char (&hex)[8], char *out)
-{
-    std::memcpy(out, hex, 4);
-    out[4] = ':';
-    std::memcpy(out + 5, hex + 4, 4);
-    return out + kHexGroupsLength;
-}
-
 void AppendCompatibleForm(AddressForm form, std::string_view text, quint32 address, std::string &out)
 {
-    const auto hexTail = [&] {
-        char hex[8];
-        HexDigits(address, hex);
-        const std::size_t at = out.size();
-        out.resize(at + kHexGroupsLength);
-        WriteHexGroups(hex, out.data() + at);
-    };
-    switch (form) {
-    case AddressForm::Original: out.append(text); break;
-    case AddressForm::Full: out.append(kFullPrefixText); hexTail(); break;
-    case AddressForm::Shorthand: out.append(kShortPrefixText); hexTail(); break;
-    case AddressForm::DotFull: out.append(kFullPrefixText).append(text); break;
-    case AddressForm::DotShorthand: out.append(kShortPrefixText).append(text); break;
-    default: break;
-    }
+    static const Nat64Prefix unused; // the compatible forms have no prefix
+    char buffer[kMaxFormBuffer];
+    const FormPieces pieces = SpellForm(form, text, address, unused, buffer);
+    out.append(pieces.head).append(pieces.tail);
 }
 
 qint64 CompatibleFormLength(AddressForm form, qint64 textLength)
@@ -93,19 +67,6 @@ qint64 CompatibleFormLength(AddressForm form, qint64 textLength)
     case AddressForm::DotShorthand: return qint64(kShortPrefixText.size()) + textLength;
     default: return 0;
     }
-}
-
-void AppendForm(AddressForm form, std::string_view text, quint32 address, const Nat64Prefix &prefix, std::string &out)
-{
-    const FormInfo &info = Info(form);
-    if (!info.embedding) {
-        AppendCompatibleForm(form, text, address, out);
-        return;
-    }
-    const std::size_t at = out.size();
-    out.resize(at + kMaxEmbeddingLength);
-    char *end = WriteEmbedding(*info.embedding, address, prefix, out.data() + at);
-    out.resize(std::size_t(end - out.data()));
 }
 
 } // namespace octavane

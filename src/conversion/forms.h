@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <cstring>
+
 #include <optional>
 #include <span>
 #include <string>
@@ -41,16 +43,53 @@ inline const QString kShortPrefix = QString::fromLatin1(kShortPrefixText);
 
 // "HHHH:LLLL" of eight upper-case hex digits: the tail of the full and shorthand forms.
 inline constexpr std::size_t kHexGroupsLength = 9;
-char *WriteHexGroups(const char (&hex)[8], char *out);
-void HexDigits(quint32 address, char (&hex)[8]);
+inline char *WriteHexGroups(const char (&hex)[8], char *out)
+{
+    std::memcpy(out, hex, 4);
+    out[4] = ':';
+    std::memcpy(out + 5, hex + 4, 4);
+    return out + kHexGroupsLength;
+}
+inline void HexDigits(quint32 address, char (&hex)[8])
+{
+    constexpr char kUpper[] = "0123456789ABCDEF";
+    for (int i = 0; i < 8; ++i)
+        hex[i] = kUpper[(address >> (28 - 4 * i)) & 15];
+}
 
-// Appends a compatible form (or the text itself) of an address written as `text` whose
-// 32 bits are `address`. The dot-notation forms carry the text as it is.
+// A form of an address written as `text` whose 32 bits are `address`, as at most two
+// pieces written one after the other: fixed prefixes, the text itself (the dot-notation
+// forms carry it as it is) and what is written into `buffer`, of kMaxFormBuffer bytes at
+// least. Allocates nothing.
+struct FormPieces {
+    std::string_view head, tail;
+};
+inline constexpr std::size_t kMaxFormBuffer = kMaxEmbeddingLength;
+// Inline: the command line spells every cell of every row through it.
+inline FormPieces SpellForm(AddressForm form, std::string_view text, quint32 address, const Nat64Prefix &prefix,
+                            char *buffer)
+{
+    const auto hexGroups = [&] {
+        char hex[8];
+        HexDigits(address, hex);
+        return std::string_view(buffer, std::size_t(WriteHexGroups(hex, buffer) - buffer));
+    };
+    switch (form) {
+    case AddressForm::Original: return {text, {}};
+    case AddressForm::Full: return {kFullPrefixText, hexGroups()};
+    case AddressForm::Shorthand: return {kShortPrefixText, hexGroups()};
+    case AddressForm::DotFull: return {kFullPrefixText, text};
+    case AddressForm::DotShorthand: return {kShortPrefixText, text};
+    default: {
+        const char *end = WriteEmbedding(*Info(form).embedding, address, prefix, buffer);
+        return {std::string_view(buffer, std::size_t(end - buffer)), {}};
+    }
+    }
+}
+
+// Appends a compatible form (or the text itself), spelled as above.
 void AppendCompatibleForm(AddressForm form, std::string_view text, quint32 address, std::string &out);
 // Its length in characters, from the text's.
 qint64 CompatibleFormLength(AddressForm form, qint64 textLength);
-
-// Appends any form of an address read strictly, whose canonical text is `text`.
-void AppendForm(AddressForm form, std::string_view text, quint32 address, const Nat64Prefix &prefix, std::string &out);
 
 } // namespace octavane

@@ -22,8 +22,8 @@ void InstallAccessibility();
 void MarkDecorative(QWidget *control);
 bool IsDecorative(const QWidget *control);
 
-// Shift+F10, as the Menu key: opens the context menu of `widget` at `at` (in the
-// coordinates of `target`, which receives the event).
+// Shift+F10, as the Menu key: opens the context menu of `target` at `at` (in its
+// coordinates; a list view's target is its viewport).
 void OpenContextMenuFromKeyboard(QWidget *target, QPoint at);
 
 // True where a window cannot place itself (Wayland): centring is left to the desktop.

@@ -387,7 +387,7 @@ void TestDesktopConventions::shiftF10OpensContextMenus()
 {
     Windows w;
     for (QWidget *control : std::initializer_list<QWidget *>{w.batch->ListView1, w.batch->ListView2, w.main.Text1[0], w.main.Text3}) {
-        control->disconnect(SIGNAL(customContextMenuRequested(QPoint))); // only count, do not open
+        QObject::disconnect(control, &QWidget::customContextMenuRequested, nullptr, nullptr); // only count, do not open
         QSignalSpy asked(control, &QWidget::customContextMenuRequested);
         QTest::keyClick(control, Qt::Key_F10, Qt::ShiftModifier);
         QVERIFY2(asked.count() == 1, qPrintable(control->objectName()));
