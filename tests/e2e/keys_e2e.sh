@@ -30,6 +30,16 @@ xdotool mousemove --window "$batch" --sync 100 123 click 1
 sleep 0.3
 keys Home Delete Delete End Delete
 
+# Shift+F10 opens the input list's menu: Check List on the six rows left.
+keys shift+F10
+keys Down Down Return
+box=$(new_window "$main" "$batch") || fail "Shift+F10 opened no menu, or Check List said nothing"
+xdotool key --window "$box" ctrl+c
+sleep 0.3
+said=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r')
+[ "$said" = "All 6 rows can be converted." ] || fail "Check List said: $said"
+keys Return
+
 # Start Converting (Tab from the input list); the "Done." box is wide enough for its
 # title under openbox; confirm it and go back to the result list.
 keys Tab Tab Tab Tab Tab Return
