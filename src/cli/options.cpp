@@ -104,20 +104,14 @@ std::vector<AddressForm> ParseColumns(std::string_view list)
     }
 }
 
-enum class Takes { Nothing, Value };
-
-struct OptionSpec {
-    char shortName; // 0 for none
-    std::string_view longName;
-    Takes takes;
-};
-
 constexpr OptionSpec kOptions[] = {
-    {'f', "file", Takes::Value},          {0, "format", Takes::Value},     {0, "columns", Takes::Value},
-    {0, "nat64-prefix", Takes::Value},    {0, "window", Takes::Nothing},   {0, "no-header", Takes::Nothing},
-    {'o', "output", Takes::Value},        {'q', "quiet", Takes::Nothing},  {'h', "help", Takes::Nothing},
+    {'f', "file", Takes::File},           {0, "format", Takes::Format},    {0, "columns", Takes::Columns},
+    {0, "nat64-prefix", Takes::Text},     {0, "window", Takes::Nothing},   {0, "no-header", Takes::Nothing},
+    {'o', "output", Takes::File},         {'q', "quiet", Takes::Nothing},  {'h', "help", Takes::Nothing},
     {0, "version", Takes::Nothing},
 };
+
+constexpr std::string_view kFormatNames[] = {"tsv", "csv", "jsonl", "table"};
 
 // Applies one option; returns false for --help and --version, which end the parse.
 bool Apply(const OptionSpec &option, const std::string &value, ParsedCommandLine &parsed)
@@ -157,6 +151,9 @@ bool Apply(const OptionSpec &option, const std::string &value, ParsedCommandLine
 }
 
 } // namespace
+
+std::span<const OptionSpec> OptionTable() { return kOptions; }
+std::span<const std::string_view> FormatNames() { return kFormatNames; }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string_view> &arguments)
 {
@@ -203,7 +200,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view> &argument
                     if (spec == std::end(kOptions))
                         throw UsageError{"unknown option '" + option + "'"};
                     std::string value;
-                    if (spec->takes == Takes::Value) {
+                    if (spec->takes != Takes::Nothing) {
                         value = k + 1 < arg.size() ? std::string(arg.substr(k + 1)) : next(option);
                         k = arg.size();
                     }

@@ -5,6 +5,7 @@
 #include "conversion/forms.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,21 @@ struct Options {
     std::optional<std::string> output;
     Nat64Prefix prefix;
 };
+
+// What an option takes: nothing, or a value of some kind (which tells a shell what to
+// complete after it).
+enum class Takes { Nothing, Text, File, Format, Columns };
+
+struct OptionSpec {
+    char shortName; // 0 for none
+    std::string_view longName;
+    Takes takes;
+};
+
+// Every option, the parser's and the shell completion's one table.
+std::span<const OptionSpec> OptionTable();
+// The names --format accepts.
+std::span<const std::string_view> FormatNames();
 
 struct ParsedCommandLine {
     enum class Action { Run, Help, Version, Usage } action = Action::Run;
