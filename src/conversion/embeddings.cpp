@@ -1,5 +1,7 @@
 #include "embeddings.h"
 
+#include "ipv6_text.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -19,67 +21,8 @@ Ipv6Bytes WithV4(Ipv6Bytes bytes, quint32 address, int at)
 // Parses IPv6 text (with an optional dotted tail) into bytes.
 bool ParseIPv6(QStringView text, Ipv6Bytes &bytes)
 {
-    bytes = {};
-    std::array<quint16, 8> groups{};
-    int count = 0, gap = -1;
-    qsizetype at = 0;
-    if (text.startsWith(u"::")) {
-        gap = 0;
-        at = 2;
-        if (text.size() == 2)
-            goto done;
-    } else if (text.startsWith(u':')) {
-        return false;
-    }
-    for (;;) {
-        qsizetype end = at;
-        while (end < text.size() && text[end] != u':')
-            ++end;
-        const QStringView piece = text.mid(at, end - at);
-        if (piece.contains(u'.')) {
-            QString reason;
-            const auto v4 = ReadStrictIPv4(piece, reason);
-            if (!v4 || end != text.size() || count > 6)
-                return false;
-            groups[std::size_t(count++)] = quint16(*v4 >> 16);
-            groups[std::size_t(count++)] = quint16(*v4 & 0xFFFF);
-            break;
-        }
-        bool ok = false;
-        const uint value = piece.toUInt(&ok, 16);
-        if (piece.isEmpty() || piece.size() > 4 || !ok || count >= 8)
-            return false;
-        for (const QChar c : piece)
-            if (!std::isxdigit(c.unicode() < 128 ? int(c.unicode()) : 0))
-                return false;
-        groups[std::size_t(count++)] = quint16(value);
-        if (end == text.size())
-            break;
-        at = end + 1;
-        if (at < text.size() && text[at] == u':') {
-            if (gap >= 0)
-                return false;
-            gap = count;
-            ++at;
-            if (at == text.size())
-                break;
-        } else if (at == text.size()) {
-            return false;
-        }
-    }
-done:
-    if (gap < 0 ? count != 8 : count > 7)
-        return false;
-    std::array<quint16, 8> full{};
-    for (int i = 0; i < count; ++i) {
-        const int target = gap >= 0 && i >= gap ? i + (8 - count) : i;
-        full[std::size_t(target)] = groups[std::size_t(i)];
-    }
-    for (int i = 0; i < 8; ++i) {
-        bytes[std::size_t(2 * i)] = std::uint8_t(full[std::size_t(i)] >> 8);
-        bytes[std::size_t(2 * i + 1)] = std::uint8_t(full[std::size_t(i)] & 255);
-    }
-    return true;
+    const QByteArray utf8 = text.toUtf8();
+    return ReadIPv6(std::string_view(utf8.data(), std::size_t(utf8.size())), bytes);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The IPv6 embeddings of an IPv4 address, against published vectors: RFC 6052 §2.4,
 // the well-known NAT64 prefix, 6to4 (RFC 3056), IPv4-mapped (RFC 4291) and RFC 5952
-// text; the strict reader's and the prefix's refusals.
+// text; the strict reader's and the prefix's refusals; the forms of networks.
+#include "conversion/decode.h"
 #include "conversion/embeddings.h"
+#include "conversion/networks.h"
 
 #include <QTest>
 
@@ -20,6 +22,9 @@ private slots:
     void strictReaderRefuses();
     void prefixRefusals_data();
     void prefixRefusals();
+    void networkForms_data();
+    void networkForms();
+    void networkTable();
 };
 
 void TestEmbeddings::vectors_data()
@@ -139,6 +144,100 @@ void TestEmbeddings::prefixRefusals()
     QString said;
     QVERIFY(!ParseNat64Prefix(prefix, said));
     QCOMPARE(said, reason);
+}
+
+void TestEmbeddings::networkForms_data()
+{
+    QTest::addColumn<QString>("network");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<int>("nat64Length"); // the length of the network's NAT64 form
+    const struct { const char *prefix; int lengths[5]; } prefixes[] = {
+        {"2001:db8::/32", {32, 40, 56, 57, 64}},   {"2001:db8:100::/40", {40, 48, 64, 73, 80}},
+        {"2001:db8:122::/48", {48, 56, 80, 81, 88}}, {"2001:db8:122:300::/56", {56, 64, 88, 89, 96}},
+        {"2001:db8:122:344::/64", {64, 80, 96, 97, 104}}, {"64:ff9b::/96", {96, 104, 120, 121, 128}},
+    };
+    const char *networks[] = {"0.0.0.0/0", "10.0.0.0/8", "192.0.2.0/24", "198.51.100.128/25", "203.0.113.7/32"};
+    for (const auto &p : prefixes)
+        for (int i = 0; i < 5; ++i)
+            QTest::addRow("%s under %s", networks[i], p.prefix) << networks[i] << p.prefix << p.lengths[i];
+}
+
+// Every column's form of a network: the compatible forms are the first address's with
+// 96 + N; the IPv6 forms decode back to the network; the reverse zones are the ends
+// of the first address's reverse names, or a reason naming the nearest zones.
+void TestEmbeddings::networkForms()
+{
+    QFETCH(QString, network);
+    QFETCH(QString, prefix);
+    QFETCH(int, nat64Length);
+    std::string reason;
+    const auto net = ReadIPv4Network(network.toStdString(), reason);
+    QVERIFY2(net, reason.c_str());
+    QString why;
+    const Nat64Prefix nat64 = *ParseNat64Prefix(prefix, why);
+    const DecodeSettings settings{{nat64}, {}};
+    const std::string text = network.toStdString();
+    for (const FormInfo &info : Forms()) {
+        char buffer[kMaxFormBuffer], addressBuffer[kMaxFormBuffer];
+        reason.clear();
+        const auto pieces = SpellNetworkForm(info.form, text, *net, nat64, buffer, reason);
+        const QString form = pieces ? QString::fromStdString(std::string(pieces->head) + std::string(pieces->tail)) : QString();
+        const std::string firstText = network.section(u'/', 0, 0).toStdString();
+        const FormPieces address = SpellForm(info.form, firstText, net->first, nat64, addressBuffer);
+        const QString addressForm = QString::fromStdString(std::string(address.head) + std::string(address.tail));
+        const QString name = QString::fromLatin1(info.name);
+        if (info.form == AddressForm::Original) {
+            QCOMPARE(form, network);
+        } else if (!info.embedding) {
+            QCOMPARE(form, addressForm + QStringLiteral("/%1").arg(96 + net->length));
+        } else if (info.form == AddressForm::Ptr4 || info.form == AddressForm::Ptr6) {
+            const int length = info.form == AddressForm::Ptr4 ? net->length : nat64Length;
+            const int unit = info.form == AddressForm::Ptr4 ? 8 : 4;
+            if (length % unit == 0) {
+                QVERIFY2(addressForm.endsWith(form), qPrintable(name + ": " + form));
+                QCOMPARE(form.count(u'.'), length / unit + 1);
+            } else {
+                QVERIFY(!pieces);
+                QVERIFY2(reason.starts_with(QStringLiteral("a /%1 is no ").arg(length).toStdString()), reason.c_str());
+            }
+        } else {
+            QVERIFY2(pieces, reason.c_str());
+            const Decoded back = Decode(form.toStdString(), settings);
+            QVERIFY2(back.ok() && back.ipv4 == net->first && back.length == net->length, qPrintable(name + ": " + form));
+            const int expected = info.form == AddressForm::Nat64 ? nat64Length
+                                 : info.form == AddressForm::SixToFour ? 16 + net->length : 96 + net->length;
+            QVERIFY2(form.endsWith(QStringLiteral("/%1").arg(expected)), qPrintable(name + ": " + form));
+        }
+    }
+}
+
+// The forms of 192.0.2.0/24 and the reasons for a /25, as users read them.
+void TestEmbeddings::networkTable()
+{
+    std::string reason;
+    const auto net = ReadIPv4Network("192.0.2.0/24", reason);
+    QString why;
+    const Nat64Prefix wellKnown = *ParseNat64Prefix(kWellKnownNat64Prefix, why);
+    const auto spell = [&](AddressForm form, const Ipv4Network &n) {
+        char buffer[kMaxFormBuffer];
+        const auto pieces = SpellNetworkForm(form, {}, n, wellKnown, buffer, reason);
+        return QString::fromStdString(pieces ? std::string(pieces->head) + std::string(pieces->tail) : reason);
+    };
+    QCOMPARE(spell(AddressForm::Full, *net), "0000:0000:0000:0000:0000:0000:C000:0200/120");
+    QCOMPARE(spell(AddressForm::DotShorthand, *net), "::192.0.2.0/120");
+    QCOMPARE(spell(AddressForm::Mapped, *net), "::ffff:192.0.2.0/120");
+    QCOMPARE(spell(AddressForm::MappedHex, *net), "::ffff:c000:200/120");
+    QCOMPARE(spell(AddressForm::Rfc5952, *net), "::c000:200/120");
+    QCOMPARE(spell(AddressForm::SixToFour, *net), "2002:c000:200::/40");
+    QCOMPARE(spell(AddressForm::Nat64, *net), "64:ff9b::192.0.2.0/120");
+    QCOMPARE(spell(AddressForm::Ptr4, *net), "2.0.192.in-addr.arpa");
+    QCOMPARE(spell(AddressForm::Ptr4, {0xC0000280, 25}),
+             "a /25 is no in-addr.arpa zone: the nearest are 2.0.192.in-addr.arpa (/24) and the 128 /32 zones "
+             "inside it, 128.2.0.192.in-addr.arpa to 255.2.0.192.in-addr.arpa");
+    QCOMPARE(spell(AddressForm::Ptr6, {0xC0000280, 26}),
+             "a /122 is no ip6.arpa zone: the nearest are 2.0.0.0.0.c.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.b.9.f.f.4.6.0.0.ip6.arpa"
+             " (/120) and the 4 /124 zones inside it, 8.2.0.0.0.0.c.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.b.9.f.f.4.6.0.0.ip6.arpa"
+             " to b.2.0.0.0.0.c.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.b.9.f.f.4.6.0.0.ip6.arpa");
 }
 
 QTEST_GUILESS_MAIN(TestEmbeddings)

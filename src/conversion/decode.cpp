@@ -1,0 +1,398 @@
+#include "decode.h"
+
+#include "conversion/ipv6_text.h"
+#include "conversion/networks.h"
+
+#include <algorithm>
+
+namespace octavane {
+namespace {
+
+constexpr Ipv6Bytes kWellKnown{0x00, 0x64, 0xff, 0x9b};
+constexpr Ipv6Bytes kLocalUse{0x00, 0x64, 0xff, 0x9b, 0x00, 0x01};
+
+// Where the IPv4 bits sit in an address of one kind: `count` bits from IPv6 bit `start`
+// on (skipping bits 64 to 71 when `skip`), after `fixedBits` high bits that the address
+// does not carry (6rd), inverted for Teredo.
+struct Placement {
+    EmbeddingKind kind = EmbeddingKind::Ipv4;
+    int start = 96;
+    int fixedBits = 0;
+    quint32 fixedValue = 0;
+    bool skip = false;
+    bool inverted = false;
+    int count() const { return 32 - fixedBits; }
+};
+
+// The IPv6 bit of the j-th bit the address carries.
+int BitOf(const Placement &p, int j)
+{
+    const int bit = p.start + j;
+    return p.skip && bit >= 64 ? bit + 8 : bit;
+}
+
+quint32 Extract(const Bits128 &bits, const Placement &p)
+{
+    const int n = p.count();
+    const int before64 = p.skip ? std::clamp(64 - p.start, 0, n) : n;
+    quint32 value = bits.take(BitOf(p, 0), before64);
+    if (before64 < n)
+        value = (before64 ? value << (n - before64) : 0) | bits.take(BitOf(p, before64), n - before64);
+    if (p.inverted)
+        value = ~value;
+    if (n < 32)
+        value &= (quint32(1) << n) - 1;
+    return p.fixedBits ? p.fixedValue | value : value;
+}
+
+bool Under(const Bits128 &bits, const Ipv6Bytes &prefix, int length)
+{
+    return bits.sameFirst(Bits128::Of(prefix), length);
+}
+
+// Finds the embedding of an address; NoEmbedding, Nat64Bits64To71 or None.
+NoIpv4 Locate(const Bits128 &bits, const DecodeSettings &settings, Placement &p, int &nat64Length)
+{
+    const Nat64Prefix *best = nullptr;
+    for (const Nat64Prefix &prefix : settings.nat64)
+        if ((!best || prefix.length > best->length) && Under(bits, prefix.bytes, prefix.length))
+            best = &prefix;
+    nat64Length = best ? best->length : Under(bits, kWellKnown, 96) ? 96 : Under(bits, kLocalUse, 48) ? 48 : 0;
+    if (nat64Length) {
+        p.kind = EmbeddingKind::Nat64;
+        if (!best || nat64Length == 96) {
+            p.start = 96; // RFC 8215's local-use /48 is read as a /96 inside it
+            return NoIpv4::None;
+        }
+        p.start = nat64Length;
+        p.skip = true;
+        return bits.take(64, 8) == 0 ? NoIpv4::None : NoIpv4::Nat64Bits64To71;
+    }
+    if (const auto &rd = settings.sixRd; rd && Under(bits, rd->prefix, rd->prefixLength)) {
+        p = {EmbeddingKind::SixRd, rd->prefixLength, rd->ipv4Length, rd->ipv4Prefix, false, false};
+        return NoIpv4::None;
+    }
+    if (bits.high == 0 && bits.low >> 32 == 0xFFFF)
+        p.kind = EmbeddingKind::Mapped;
+    else if (bits.high == 0 && bits.low >> 32 == 0xFFFF0000)
+        p.kind = EmbeddingKind::Translated;
+    else if (bits.high == 0 && bits.low >> 32 == 0)
+        p.kind = EmbeddingKind::Compatible;
+    else if (bits.high >> 32 == 0x20010000)
+        p = {EmbeddingKind::Teredo, 96, 0, 0, false, true};
+    else if (bits.high >> 48 == 0x2002)
+        p.kind = EmbeddingKind::SixToFour, p.start = 16;
+    else if ((bits.low >> 32 | 0x02000000) == 0x02005EFE)
+        p.kind = EmbeddingKind::Isatap;
+    else
+        return NoIpv4::NoEmbedding;
+    return NoIpv4::None;
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool EndsWithNoCase(std::string_view text, std::string_view suffix)
+{
+    if (text.size() < suffix.size())
+        return false;
+    const std::string_view tail = text.substr(text.size() - suffix.size());
+    return std::equal(tail.begin(), tail.end(), suffix.begin(),
+                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? char(a + 32) : a) == b; });
+}
+
+// An ip6.arpa name of 32 nibbles, or an in-addr.arpa name of four numbers, without the
+// final dot: the address it names. `Ptr4` for an IPv4 name.
+enum class Name { None, Ip6, In4, Bad };
+Name ReadReverseName(std::string_view text, Ipv6Bytes &bytes, quint32 &ipv4)
+{
+    if (EndsWithNoCase(text, ".ip6.arpa")) {
+        const std::string_view nibbles = text.substr(0, text.size() - 9);
+        if (nibbles.size() != 63)
+            return Name::Bad;
+        bytes = {};
+        for (int i = 0; i < 32; ++i) {
+            const char c = nibbles[std::size_t(2 * i)];
+            if (i < 31 && nibbles[std::size_t(2 * i + 1)] != '.')
+                return Name::Bad;
+            const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            if (v < 0)
+                return Name::Bad;
+            const int nibble = 31 - i; // the first label is the last nibble
+            bytes[std::size_t(nibble / 2)] |= std::uint8_t(nibble % 2 ? v : v << 4);
+        }
+        return Name::Ip6;
+    }
+    if (EndsWithNoCase(text, ".in-addr.arpa")) {
+        std::string reason;
+        const auto reversed = ReadStrictIPv4(text.substr(0, text.size() - 13), reason);
+        if (!reversed)
+            return Name::Bad;
+        const quint32 r = *reversed;
+        ipv4 = (r & 255) << 24 | (r >> 8 & 255) << 16 | (r >> 16 & 255) << 8 | r >> 24;
+        return Name::In4;
+    }
+    return Name::None;
+}
+
+// The address part of a text without its blanks, brackets, port or length.
+struct Parts {
+    std::string_view address, port, length;
+    bool bracketed = false, hasPort = false, hasLength = false;
+};
+Parts Split(std::string_view text)
+{
+    Parts parts;
+    if (text.starts_with('[')) {
+        const std::size_t close = text.find(']');
+        parts.bracketed = true;
+        parts.address = text.substr(1, close == std::string_view::npos ? close : close - 1);
+        if (close != std::string_view::npos && close + 1 < text.size()) {
+            parts.hasPort = true;
+            parts.port = text.substr(close + 1);
+        }
+        return parts;
+    }
+    const std::size_t slash = text.find('/');
+    parts.address = text.substr(0, slash);
+    if (slash != std::string_view::npos) {
+        parts.hasLength = true;
+        parts.length = text.substr(slash + 1);
+    }
+    return parts;
+}
+
+Decoded Fail(NoIpv4 problem)
+{
+    Decoded d;
+    d.problem = problem;
+    return d;
+}
+
+// An address or a network of an IPv6 address's embedding.
+// `length` is the network's, or -1 for an address.
+Decoded DecodeBits(const Bits128 &bits, int length, const DecodeSettings &settings)
+{
+    Decoded d;
+    Placement p;
+    int nat64Length = 0;
+    if (const NoIpv4 problem = Locate(bits, settings, p, nat64Length); problem != NoIpv4::None)
+        return Fail(problem);
+    if (p.kind == EmbeddingKind::Compatible && length < 0 && bits.low <= 1)
+        return Fail(bits.low ? NoIpv4::Loopback : NoIpv4::Unspecified);
+    if (length >= 0 && !bits.zeroFrom(length))
+        return Fail(NoIpv4::HostBitsSet);
+    d.kind = p.kind;
+    if (length >= 0) {
+        // The IPv4 bits the network's length covers.
+        int covered = -1;
+        for (int j = 0; j <= p.count(); ++j)
+            if ((j == 0 ? p.start : BitOf(p, j - 1) + 1) == length)
+                covered = j;
+        if (covered < 0)
+            return Fail(NoIpv4::LengthOffIpv4);
+        d.length = p.fixedBits + covered;
+        d.ipv4 = Extract(bits, p) & NetworkMask(d.length);
+    } else {
+        d.ipv4 = Extract(bits, p);
+    }
+    if (p.kind == EmbeddingKind::Teredo) {
+        d.server = bits.take(32, 32);
+        d.port = quint16(~bits.take(80, 16));
+    }
+    d.problem = NoIpv4::None;
+    return d;
+}
+
+Decoded DecodeText(std::string_view text, const DecodeSettings &settings, Ipv6Bytes &bytes)
+{
+    text = Trimmed(text);
+    const Parts parts = Split(text);
+    if (parts.address.find('%') != std::string_view::npos && parts.address.find(':') != std::string_view::npos)
+        return Fail(NoIpv4::ZoneIndex);
+    if (parts.hasPort) {
+        const auto port = parts.port.starts_with(':') ? ReadLength(parts.port.substr(1), 65535) : std::nullopt;
+        if (!port || *port == 0)
+            return Fail(parts.port.starts_with(':') ? NoIpv4::BadPort : NoIpv4::NotAnAddress);
+    }
+    int length = -1;
+    if (parts.hasLength) {
+        const bool v6 = parts.address.find(':') != std::string_view::npos;
+        const auto read = ReadLength(parts.length, v6 ? 128 : 32);
+        if (!read)
+            return Fail(NoIpv4::BadLength);
+        length = *read;
+        if (!v6) {
+            std::string unused;
+            const auto address = ReadStrictIPv4(parts.address, unused);
+            if (!address)
+                return Fail(NoIpv4::NotAnAddress);
+            if ((*address & NetworkMask(length)) != *address)
+                return Fail(NoIpv4::HostBitsSet);
+            Decoded d;
+            d.problem = NoIpv4::None;
+            d.ipv4 = *address;
+            d.length = length;
+            return d;
+        }
+    }
+    if (parts.address.find(':') != std::string_view::npos) {
+        if (!ReadIPv6(parts.address, bytes))
+            return Fail(NoIpv4::NotAnAddress);
+        return DecodeBits(Bits128::Of(bytes), length, settings);
+    }
+    if (parts.bracketed)
+        return Fail(NoIpv4::NotAnAddress);
+    Decoded d;
+    std::string_view name = parts.address;
+    if (name.ends_with('.'))
+        name.remove_suffix(1);
+    switch (ReadReverseName(name, bytes, d.ipv4)) {
+    case Name::Ip6: return DecodeBits(Bits128::Of(bytes), -1, settings);
+    case Name::In4:
+        d.kind = EmbeddingKind::Ptr4;
+        d.problem = NoIpv4::None;
+        return d;
+    case Name::Bad: return Fail(NoIpv4::BadReverseName);
+    case Name::None: break;
+    }
+    std::string unused;
+    const auto address = ReadStrictIPv4(parts.address, unused);
+    if (!address)
+        return Fail(NoIpv4::NotAnAddress);
+    d.ipv4 = *address;
+    d.problem = NoIpv4::None;
+    return d;
+}
+
+std::string Ipv6Text(const Ipv6Bytes &bytes)
+{
+    char text[kMaxIPv6Length];
+    return std::string(text, std::size_t(WriteIPv6(bytes, false, text) - text));
+}
+
+} // namespace
+
+std::string_view KindName(EmbeddingKind kind)
+{
+    constexpr std::string_view kNames[] = {"ipv4",       "ptr4",       "nat64",  "6rd",  "mapped",
+                                           "translated", "compatible", "teredo", "6to4", "isatap"};
+    return kNames[std::size_t(kind)];
+}
+
+std::optional<SixRdDomain> ParseSixRdDomain(std::string_view text, std::string &reason)
+{
+    const std::size_t comma = text.find(',');
+    const std::string_view six = text.substr(0, comma);
+    const std::size_t slash = six.find('/');
+    SixRdDomain domain;
+    if (comma == std::string_view::npos || slash == std::string_view::npos) {
+        reason = "expected PREFIX6/LENGTH,PREFIX4/LENGTH (for example 2001:db8::/32,192.0.2.0/24)";
+        return std::nullopt;
+    }
+    const auto length = ReadLength(six.substr(slash + 1), 64);
+    if (!ReadIPv6(six.substr(0, slash), domain.prefix) || !length) {
+        reason = "not an IPv6 prefix of at most 64 bits: '" + std::string(six) + "'";
+        return std::nullopt;
+    }
+    domain.prefixLength = *length;
+    if (!Bits128::Of(domain.prefix).zeroFrom(domain.prefixLength)) {
+        reason = "bits beyond the 6rd prefix's length must be zero";
+        return std::nullopt;
+    }
+    const auto network = ReadIPv4Network(text.substr(comma + 1), reason);
+    if (!network) {
+        reason = "bad IPv4 prefix: " + reason;
+        return std::nullopt;
+    }
+    domain.ipv4Prefix = network->first;
+    domain.ipv4Length = network->length;
+    if (domain.ipv4Length == 32 || domain.prefixLength + 32 - domain.ipv4Length > 64) {
+        reason = "the 6rd prefix and the IPv4 bits after it must make at most 64 bits and hold an IPv4 bit";
+        return std::nullopt;
+    }
+    return domain;
+}
+
+Decoded Decode(std::string_view text, const DecodeSettings &settings)
+{
+    Ipv6Bytes bytes;
+    return DecodeText(text, settings, bytes);
+}
+
+std::string NoIpv4Reason(std::string_view text, const Decoded &decoded, const DecodeSettings &settings)
+{
+    text = Trimmed(text);
+    const Parts parts = Split(text);
+    Ipv6Bytes bytes{};
+    const bool v6 = ReadIPv6(parts.address, bytes);
+    Ipv6Bytes named{};
+    quint32 unused = 0;
+    const bool name = ReadReverseName(parts.address.ends_with('.') ? parts.address.substr(0, parts.address.size() - 1)
+                                                                   : parts.address, named, unused) == Name::Ip6;
+    const std::string address = v6 ? Ipv6Text(bytes) : name ? Ipv6Text(named) : std::string(parts.address);
+    const std::string inside = "no IPv4 inside " + address + ": ";
+    switch (decoded.problem) {
+    case NoIpv4::None: return {};
+    case NoIpv4::NotAnAddress: {
+        if (parts.bracketed || parts.address.find(':') != std::string_view::npos)
+            return parts.hasPort ? "not an address and port: expected [IPv6]:PORT" : "not an IPv6 address";
+        if (parts.address.find_first_not_of("0123456789.") == std::string_view::npos) {
+            std::string reason;
+            ReadStrictIPv4(parts.address, reason);
+            return reason;
+        }
+        return "not an IPv6 address, an IPv4 address or a reverse name";
+    }
+    case NoIpv4::ZoneIndex:
+        return "a zone index ('" + std::string(parts.address.substr(parts.address.find('%')))
+               + "') names a link, not an address";
+    case NoIpv4::BadPort: return "not a port from 1 to 65535: '" + std::string(parts.port.substr(1)) + "'";
+    case NoIpv4::BadReverseName:
+        return EndsWithNoCase(parts.address, ".ip6.arpa") || EndsWithNoCase(parts.address, ".ip6.arpa.")
+                   ? "an ip6.arpa name of an address has 32 nibbles"
+                   : "an in-addr.arpa name of an address has four numbers";
+    case NoIpv4::BadLength:
+        return "the length must be a number from 0 to " + std::string(v6 ? "128" : "32")
+               + " without leading zeros: '" + std::string(parts.length) + "'";
+    case NoIpv4::HostBitsSet: {
+        if (!v6) {
+            std::string reason;
+            ReadIPv4Network(text, reason);
+            return reason;
+        }
+        const int length = std::stoi(std::string(parts.length));
+        Bits128 bits = Bits128::Of(bytes);
+        if (length <= 64)
+            bits = {length == 0 ? 0 : bits.high & ~std::uint64_t(0) << (64 - length), 0};
+        else
+            bits.low &= ~std::uint64_t(0) << (128 - length);
+        return "host bits set in " + address + "/" + std::string(parts.length) + "; the network is "
+               + Ipv6Text(bits.bytes()) + "/" + std::string(parts.length);
+    }
+    case NoIpv4::Unspecified: return inside + "it is the unspecified address";
+    case NoIpv4::Loopback: return inside + "it is the loopback address";
+    case NoIpv4::NoEmbedding: return inside + "it is under no known embedding";
+    case NoIpv4::Nat64Bits64To71:
+    case NoIpv4::LengthOffIpv4: {
+        Placement p;
+        int nat64Length = 0;
+        Locate(Bits128::Of(bytes), settings, p, nat64Length);
+        if (decoded.problem == NoIpv4::Nat64Bits64To71)
+            return inside + "bits 64 to 71 are not zero under its /" + std::to_string(nat64Length)
+                   + " NAT64 prefix (RFC 6052)";
+        return "the length /" + std::string(parts.length) + " does not fall on the IPv4 bits of a "
+               + std::string(KindName(p.kind)) + " address (/" + std::to_string(p.start) + " to /"
+               + std::to_string(BitOf(p, p.count() - 1) + 1) + ")";
+    }
+    }
+    return {};
+}
+
+} // namespace octavane

@@ -1,0 +1,179 @@
+#include "networks.h"
+
+#include <string>
+
+namespace octavane {
+namespace {
+
+constexpr char kLower[] = "0123456789abcdef";
+
+char *Append(char *out, std::string_view text)
+{
+    for (const char c : text)
+        *out++ = c;
+    return out;
+}
+
+char *AppendLength(char *out, int length)
+{
+    *out++ = '/';
+    if (length >= 100)
+        *out++ = char('0' + length / 100);
+    if (length >= 10)
+        *out++ = char('0' + length / 10 % 10);
+    *out++ = char('0' + length % 10);
+    return out;
+}
+
+Ipv6Bytes WithIpv4(Ipv6Bytes bytes, quint32 address, int at)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[std::size_t(at + i)] = std::uint8_t(address >> (24 - 8 * i));
+    return bytes;
+}
+
+// The in-addr.arpa zone of the first `octets` octets of an address.
+char *WriteIn4Zone(quint32 address, int octets, char *out)
+{
+    for (int i = octets - 1; i >= 0; --i) {
+        const unsigned octet = address >> (24 - 8 * i) & 255;
+        if (octet >= 100)
+            *out++ = char('0' + octet / 100);
+        if (octet >= 10)
+            *out++ = char('0' + octet / 10 % 10);
+        *out++ = char('0' + octet % 10);
+        *out++ = '.';
+    }
+    return Append(out, "in-addr.arpa");
+}
+
+// The ip6.arpa zone of the first `nibbles` nibbles of an address.
+char *WriteIn6Zone(const Ipv6Bytes &bytes, int nibbles, char *out)
+{
+    for (int i = nibbles - 1; i >= 0; --i) {
+        const std::uint8_t byte = bytes[std::size_t(i / 2)];
+        *out++ = kLower[i % 2 == 0 ? byte >> 4 : byte & 15];
+        *out++ = '.';
+    }
+    return Append(out, "ip6.arpa");
+}
+
+std::string Text(const char *begin, const char *end) { return std::string(begin, std::size_t(end - begin)); }
+
+// "a /25 is no in-addr.arpa zone: the nearest are Z (/24) and the 128 /32 zones inside
+// it, A to B". write(last, length, out) writes the zone of that length holding the
+// network's first or last address.
+template <class WriteZone>
+std::string NoZone(std::string_view what, int length, int unit, WriteZone write)
+{
+    const int below = length / unit * unit, above = below + unit;
+    char zone[kMaxFormBuffer];
+    const auto name = [&](bool last, int zoneLength) { return Text(zone, write(last, zoneLength, zone)); };
+    return "a /" + std::to_string(length) + " is no " + std::string(what) + " zone: the nearest are "
+           + name(false, below) + " (/" + std::to_string(below) + ") and the "
+           + std::to_string(std::uint64_t(1) << (above - length)) + " /" + std::to_string(above)
+           + " zones inside it, " + name(false, above) + " to " + name(true, above);
+}
+
+} // namespace
+
+std::optional<int> ReadLength(std::string_view digits, int most)
+{
+    if (digits.empty() || digits.size() > 5 || (digits.size() > 1 && digits[0] == '0'))
+        return std::nullopt;
+    int value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value <= most ? std::optional(value) : std::nullopt;
+}
+
+std::optional<Ipv4Network> ReadIPv4Network(std::string_view text, std::string &reason)
+{
+    const std::size_t slash = text.find('/');
+    const auto address = ReadStrictIPv4(text.substr(0, slash), reason);
+    if (!address)
+        return std::nullopt;
+    const std::string_view digits = slash == std::string_view::npos ? std::string_view() : text.substr(slash + 1);
+    const auto length = ReadLength(digits, 32);
+    if (!length) {
+        reason = "the length must be a number from 0 to 32 without leading zeros: '" + std::string(digits) + "'";
+        return std::nullopt;
+    }
+    const Ipv4Network network{*address & NetworkMask(*length), *length};
+    if (network.first != *address) {
+        char buffer[20];
+        reason = "host bits set in " + std::string(text) + "; the network is " + Text(buffer, WriteNetwork(network, buffer));
+        return std::nullopt;
+    }
+    return network;
+}
+
+char *WriteNetwork(const Ipv4Network &network, char *out)
+{
+    return AppendLength(WriteDotted(network.first, out), network.length);
+}
+
+int Nat64NetworkLength(int prefixLength, int length)
+{
+    if (prefixLength == 96)
+        return 96 + length;
+    return prefixLength + length <= 64 ? prefixLength + length : prefixLength + length + 8;
+}
+
+std::optional<FormPieces> SpellNetworkForm(AddressForm form, std::string_view text, const Ipv4Network &network,
+                                           const Nat64Prefix &prefix, char *buffer, std::string &reason)
+{
+    const quint32 first = network.first;
+    const int n = network.length;
+    const auto piece = [buffer](const char *end) { return std::string_view(buffer, std::size_t(end - buffer)); };
+    const auto v6 = [&](const Ipv6Bytes &bytes, bool dotted, int length) {
+        return FormPieces{piece(AppendLength(WriteIPv6(bytes, dotted, buffer), length)), {}};
+    };
+    Ipv6Bytes mapped{};
+    mapped[10] = mapped[11] = 0xFF;
+    switch (form) {
+    case AddressForm::Original: return FormPieces{text, {}};
+    case AddressForm::Full:
+    case AddressForm::Shorthand: {
+        char hex[8];
+        HexDigits(first, hex);
+        const std::string_view head = form == AddressForm::Full ? kFullPrefixText : kShortPrefixText;
+        return FormPieces{head, piece(AppendLength(WriteHexGroups(hex, buffer), 96 + n))};
+    }
+    case AddressForm::DotFull:
+    case AddressForm::DotShorthand: {
+        const std::string_view head = form == AddressForm::DotFull ? kFullPrefixText : kShortPrefixText;
+        return FormPieces{head, piece(AppendLength(WriteDotted(first, buffer), 96 + n))};
+    }
+    case AddressForm::Mapped: return v6(WithIpv4(mapped, first, 12), true, 96 + n);
+    case AddressForm::MappedHex: return v6(WithIpv4(mapped, first, 12), false, 96 + n);
+    case AddressForm::Rfc5952: return v6(WithIpv4({}, first, 12), false, 96 + n);
+    case AddressForm::SixToFour: return v6(WithIpv4({0x20, 0x02}, first, 2), false, 16 + n);
+    case AddressForm::Nat64:
+        return v6(Nat64Address(first, prefix), prefix.length == 96, Nat64NetworkLength(prefix.length, n));
+    case AddressForm::Ptr4: {
+        if (n % 8 == 0)
+            return FormPieces{piece(WriteIn4Zone(first, n / 8, buffer)), {}};
+        reason = NoZone("in-addr.arpa", n, 8, [&network](bool last, int length, char *out) {
+            return WriteIn4Zone(last ? network.last() : network.first, length / 8, out);
+        });
+        return std::nullopt;
+    }
+    case AddressForm::Ptr6: {
+        const Ipv6Bytes bytes = Nat64Address(first, prefix);
+        const int length = Nat64NetworkLength(prefix.length, n);
+        if (length % 4 == 0)
+            return FormPieces{piece(WriteIn6Zone(bytes, length / 4, buffer)), {}};
+        reason = NoZone("ip6.arpa", length, 4, [&](bool last, int zone, char *out) {
+            return WriteIn6Zone(last ? Nat64Address(network.last(), prefix) : bytes, zone / 4, out);
+        });
+        return std::nullopt;
+    }
+    }
+    return std::nullopt;
+}
+
+} // namespace octavane
