@@ -9,7 +9,7 @@ struct Block {
     quint32 first;
     int length;
     AddressClass addressClass;
-    quint32 last() const { return first | (length == 0 ? ~0u : ~0u >> length); }
+    quint32 last() const { return first | (length >= 32 ? 0u : ~0u >> length); }
 };
 
 constexpr quint32 A(unsigned a, unsigned b = 0, unsigned c = 0, unsigned d = 0)

@@ -15,7 +15,7 @@ namespace octavane {
 struct Ipv4Network {
     quint32 first = 0;
     int length = 32;
-    quint32 last() const { return first | (length == 0 ? ~0u : ~0u >> length); }
+    quint32 last() const { return first | (length >= 32 ? 0u : ~0u >> length); }
     quint64 size() const { return quint64(1) << (32 - length); }
 };
 inline quint32 NetworkMask(int length) { return length == 0 ? 0u : ~0u << (32 - length); }

@@ -1,0 +1,72 @@
+#include "reading.h"
+
+#include "conversion/networks.h"
+
+namespace octavane {
+namespace {
+
+void Refuse(TextReading &reading, std::string reason)
+{
+    reading.is = TextReading::Is::Refused;
+    reading.reason = std::move(reason);
+}
+
+// "A-B" of two strict addresses, A <= B. False when the text is no range at all (its
+// part before the dash is no address); a range that is wrong is refused.
+bool ReadRange(std::string_view text, TextReading &reading)
+{
+    const std::size_t dash = text.find('-');
+    if (dash == std::string_view::npos)
+        return false;
+    std::string reason;
+    const auto first = ReadStrictIPv4(text.substr(0, dash), reason);
+    if (!first)
+        return false;
+    const auto last = ReadStrictIPv4(text.substr(dash + 1), reason);
+    if (!last) {
+        Refuse(reading, "the end of the range is no address: " + reason);
+    } else if (*last < *first) {
+        Refuse(reading, "the range ends before it starts");
+    } else {
+        reading.is = TextReading::Is::Range;
+        reading.decoded = {};
+        reading.decoded.problem = NoIpv4::None;
+        reading.decoded.ipv4 = *first;
+        reading.last = *last;
+    }
+    return true;
+}
+
+} // namespace
+
+void ReadText(std::string_view text, const ReadingSettings &settings, TextReading &reading)
+{
+    if (text.find('-') != std::string_view::npos && ReadRange(text, reading))
+        return;
+    if (settings.decode) {
+        reading.decoded = Decode(text, settings.decodeSettings);
+        if (!reading.decoded.ok())
+            return Refuse(reading, NoIpv4Reason(text, reading.decoded, settings.decodeSettings));
+    } else {
+        Decoded &d = reading.decoded;
+        d = {};
+        if (text.find('/') != std::string_view::npos) {
+            const auto network = ReadIPv4Network(text, reading.reason);
+            if (!network)
+                return Refuse(reading, std::move(reading.reason));
+            d.ipv4 = network->first;
+            d.length = network->length;
+        } else {
+            const auto address = ReadStrictIPv4(text, reading.reason);
+            if (!address)
+                return Refuse(reading, std::move(reading.reason));
+            d.ipv4 = *address;
+        }
+        d.problem = NoIpv4::None;
+    }
+    const Decoded &d = reading.decoded;
+    reading.is = d.network() ? TextReading::Is::Network : TextReading::Is::Address;
+    reading.last = d.network() ? Ipv4Network{d.ipv4, d.length}.last() : d.ipv4;
+}
+
+} // namespace octavane
