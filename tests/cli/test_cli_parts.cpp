@@ -159,18 +159,22 @@ void TestCliParts::diagnosticEscapes_data()
     QTest::newRow("escape sequence") << QByteArray("\x1b]0;x\x07") << QByteArray("\\e]0;x\\a");
     QTest::newRow("line breaks cannot forge a line") << QByteArray("a\nb\rc") << QByteArray("a\\nb\\rc");
     QTest::newRow("backslash") << QByteArray("a\\n") << QByteArray("a\\\\n");
-    QTest::newRow("C1 CSI and DEL") << QByteArray("\xC2\x9B" "2J\x7f") << QByteArray("\\x9b2J\\x7f");
-    QTest::newRow("not UTF-8") << QByteArray("\xFF\xC3") << QByteArray("\\xff\\xc3");
+    QTest::newRow("C1 CSI and DEL") << QByteArray("\xC2\x9B" "2J\x7f") << QByteArray("\\u009b2J\\x7f");
+    QTest::newRow("not UTF-8, a cut sequence") << QByteArray("\xFF\x9B\xE2\x80") << QByteArray("\\xff\\x9b\\xe2\\x80");
+    QTest::newRow("bidirectional controls and marks, byte-order mark")
+        << QByteArray("\xE2\x80\xAA\xE2\x80\xAE\xE2\x81\xA6\xE2\x81\xA9\xE2\x80\x8F\xD8\x9C\xEF\xBB\xBF\xE2\x80\xAF")
+        << QByteArray("\\u202a\\u202e\\u2066\\u2069\\u200f\\u061c\\ufeff\xE2\x80\xAF");
     QTest::newRow("NUL") << QByteArray("a\0b", 3) << QByteArray("a\\x00b");
+    QTest::newRow("cut after 256 characters, an escape counting as one")
+        << QByteArray("\xC3\xA9").repeated(255) + "\n\xFF" << QByteArray("\xC3\xA9").repeated(255) + "\\n\xE2\x80\xA6";
 }
 
 void TestCliParts::diagnosticEscapes()
 {
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, written);
-    Collected out;
-    AppendDiagnostic(out.sink, std::string_view(text.constData(), std::size_t(text.size())));
-    QCOMPARE(out.data(), written);
+    QCOMPARE(QByteArray::fromStdString(Escaped(std::string_view(text.constData(), std::size_t(text.size())),
+                                               kQuotedCharacters)), written);
 }
 
 void TestCliParts::helpAndManPageListEveryColumn()
