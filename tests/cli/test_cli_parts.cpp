@@ -1,6 +1,6 @@
 // The command line's parts on their own: the option conventions, each writer against a
 // buffer and a device that fills up, the diagnostic escapes, and the column table
-// against --help and the man page.
+// and the options against --help and the man page.
 #include "cli/escape.h"
 #include "cli/options.h"
 #include "cli/writers.h"
@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace octavane;
@@ -63,7 +64,7 @@ private slots:
     void fullDeviceFailsWithItsReason();
     void diagnosticEscapes_data();
     void diagnosticEscapes();
-    void helpAndManPageListEveryColumn();
+    void helpAndManPageListEveryColumnAndOption();
 };
 
 void TestCliParts::options_data()
@@ -177,7 +178,7 @@ void TestCliParts::diagnosticEscapes()
                                                kQuotedCharacters)), written);
 }
 
-void TestCliParts::helpAndManPageListEveryColumn()
+void TestCliParts::helpAndManPageListEveryColumnAndOption()
 {
     QFile man(QStringLiteral(OCTAVANE_MAN_PAGE));
     QVERIFY(man.open(QIODevice::ReadOnly));
@@ -188,6 +189,11 @@ void TestCliParts::helpAndManPageListEveryColumn()
         const QString line = QString::fromLatin1(form.help.data(), qsizetype(form.help.size()));
         QVERIFY2(page.contains(".B " + name + "\n" + line + "\n"), qPrintable(name));
         QVERIFY2(help.contains(QString("  " + name).leftJustified(13) + line + "\n"), qPrintable(name));
+    }
+    for (const OptionSpec &option : OptionTable()) {
+        const QString name = "--" + QString::fromLatin1(option.longName.data(), qsizetype(option.longName.size()));
+        const QRegularExpression listed("^  (-., )?" + name + "\\b", QRegularExpression::MultilineOption);
+        QVERIFY2(page.contains("\\fB" + name + "\\fR") && help.contains(listed), qPrintable(name));
     }
 }
 
