@@ -174,8 +174,8 @@ QString ExpandedMessage(const ExpandedRows &done, const RowStore &out, bool sele
     if (done.stayed.empty())
         return text;
     text += (done.stayed.size() == 1
-                 ? QStringLiteral("\r\rThis row stayed as it is, as it would give more than %1:")
-                 : QStringLiteral("\r\rThese rows stayed as they are, as each would give more than %1:"))
+                 ? QStringLiteral("\r\rThis row stayed as it is because it would give more than %1:")
+                 : QStringLiteral("\r\rThese rows stayed as they are because each would give more than %1:"))
                 .arg(Addresses(kMaxRowAddresses));
     constexpr std::size_t kNamed = 10;
     for (std::size_t i = 0; i < done.stayed.size() && i < kNamed; ++i) {
@@ -190,8 +190,10 @@ QString ExpandedMessage(const ExpandedRows &done, const RowStore &out, bool sele
 std::optional<QString> ListRowProblem(const QString &text)
 {
     auto problem = ConversionProblem(text);
+    if (!problem || (!text.contains(u'/') && !text.contains(u'-')))
+        return problem;
     TextReading reading;
-    if (problem && ReadNetworkOrRange(text.toStdString(), reading))
+    if (ReadNetworkOrRange(text.toStdString(), reading))
         return QStringLiteral("a network: Expand Networks lists its addresses");
     return problem;
 }

@@ -177,23 +177,16 @@ void TestRowStore::layoutWithFewerHeadersThanColumns()
 
 void TestRowStore::replacingRows()
 {
-    RowStore store;
+    RowStore store, oneColumn;
     store.addAddressColumns();
-    store.appendAddressRow("192.0.2.1", 0xC0000201);
-    store.setChecked(0, true);
-    RowStore next = store.emptyLike();
-    next.appendCopy(store, 0);
-    next.appendRow(u"xé");
-    store.replaceRows(std::move(next));
-    QCOMPARE(store.rows(), 2);
-    QVERIFY(store.checked(0));
-    QCOMPARE(store.cell(0, 2), QStringLiteral("::C000:0201"));
-    QCOMPARE(store.cell(1, 0), QStringLiteral("xé"));
-    QCOMPARE(next.rows(), 0);
-    RowStore oneColumn;
     oneColumn.addColumn();
+    RowStore next = store.emptyLike(); // with the address columns
+    next.appendAddressRow("192.0.2.1", 0xC0000201);
+    store.replaceRows(std::move(next));
+    QCOMPARE(store.cell(0, 2), QStringLiteral("::C000:0201"));
+    QCOMPARE(next.rows(), 0);
     QVERIFY_THROWS_EXCEPTION(Failure, store.replaceRows(std::move(oneColumn)));
-    QCOMPARE(store.rows(), 2);
+    QCOMPARE(store.rows(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestRowStore)

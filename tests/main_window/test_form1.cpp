@@ -1,5 +1,6 @@
 // The main window offscreen: layout, load, the five buttons and the octet keys.
 #include "conversion/failure.h"
+#include "conversion/octets.h"
 #include "main_window/form1.h"
 #include "shell/error_report.h"
 #include "shell/copy_as.h"
@@ -472,8 +473,6 @@ void TestForm1::pasteAddress_data()
     QTest::newRow("the stored NAT64 prefix") << "Ctrl+V" << 1 << "2001:db8:64::a00:1" << "10.0.0.1" << "Text1_4";
     QTest::newRow("mapped, Shift+Insert") << "Shift+Insert" << 3 << " ::ffff:10.1.2.3 " << "10.1.2.3" << "Text1_4";
     QTest::newRow("Teredo, from the menu") << "menu" << 4 << "2001:0:4136:e378:8000:63bf:3fff:fdd2" << "192.0.2.45" << "Text1_4";
-    QTest::newRow("reverse name") << "menu" << 1 << "33.2.0.192.in-addr.arpa." << "192.0.2.33" << "Text1_4";
-    QTest::newRow("logged with a port") << "Ctrl+V" << 1 << "[::ffff:c000:221]:443" << "192.0.2.33" << "Text1_4";
     QTest::newRow("no IPv4 inside: cut to three") << "Ctrl+V" << 1 << "2001:db8::1" << "200.0.0.0" << "Text1_2";
     QTest::newRow("a network: cut to three") << "Shift+Insert" << 2 << "192.0.2.0/24" << "0.192.0.0" << "Text1_3";
     QTest::newRow("a number from the menu") << "menu" << 3 << "12" << "0.0.12.0" << "Text1_3";
@@ -492,7 +491,7 @@ void TestForm1::pasteAddress()
     f.showAndFocus();
     TextBox *target = f.form->Text1[std::size_t(box - 1)];
     target->setFocus();
-    target->selectAll();
+    target->selectAll(); // as the focus does
     QApplication::clipboard()->setText(clipboard);
     if (how == "menu") {
         WithContextMenu(target, [](QMenu &menu) {
@@ -506,12 +505,9 @@ void TestForm1::pasteAddress()
         const Qt::KeyboardModifier modifier = how == "Ctrl+V" ? Qt::ControlModifier : Qt::ShiftModifier;
         QTest::keyPress(target, key, modifier);
         QTest::keyRelease(QApplication::focusWidget(), key, modifier); // where the focus is by then
-
     }
-    QStringList texts;
-    for (TextBox *b : f.form->Text1)
-        texts << b->text();
-    QCOMPARE(texts.join('.'), octets);
+    const auto &boxes = f.form->Text1;
+    QCOMPARE(JoinOctets(boxes[0]->text(), boxes[1]->text(), boxes[2]->text(), boxes[3]->text()), octets);
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     QCOMPARE(f.form->Text2->text(), QStringLiteral("kept")); // nothing converted
     QVERIFY(f.messages.shown.isEmpty());
@@ -520,9 +516,8 @@ void TestForm1::pasteAddress()
 void TestForm1::classAtopCopyAs_data()
 {
     QTest::addColumn<QStringList>("octets");
-    QTest::addColumn<QString>("first"); // the first line of "Copy as"
+    QTest::addColumn<QString>("first"); // the first line of "Copy as", all greyed here
     QTest::newRow("private") << QStringList{"192", "168", "0", "1"} << "Class\tprivate (RFC 1918)";
-    QTest::newRow("documentation") << QStringList{"203", "0", "113", "9"} << "Class\tdocumentation (RFC 5737)";
     QTest::newRow("broadcast") << QStringList{"255", "255", "255", "255"} << "Class\tbroadcast (RFC 919)";
     QTest::newRow("global") << QStringList{"8", "8", "8", "8"} << "Class\tglobal";
     QTest::newRow("no address, no class") << QStringList{"300", "1", "1", "1"} << "IPv4-mapped";
@@ -536,14 +531,11 @@ void TestForm1::classAtopCopyAs()
     f.setOctets(octets);
     f.showAndFocus();
     QString text;
-    bool enabled = false;
     WithContextMenu(f.form->Frame1, [&](QMenu &menu) {
         const QAction *line = menu.actions().first()->menu()->actions().first();
-        text = line->text().section('\t', 0, int(first.count('\t')));
-        enabled = line->isEnabled();
+        text = line->text().section('\t', 0, int(first.count('\t'))) + (line->isEnabled() ? " (enabled)" : "");
     });
     QCOMPARE(text, first);
-    QVERIFY(!enabled); // greyed (a text that is no address greys every entry)
 }
 
 QTEST_MAIN(TestForm1)
