@@ -6,13 +6,12 @@
 
 #include <QLocale>
 
-#include <cstring>
 #include <string>
 
 namespace octavane {
 namespace {
 
-// Calls take(row, text) for each chosen row (every row when none is chosen), with the
+// Calls take(text) for each chosen row (every row when none is chosen), with the
 // row's first cell as UTF-8; a row it does not take is copied into `out` as it is.
 template <class Take>
 void Rebuild(const RowStore &rows, const RowRanges &chosen, RowStore *out, Take &&take)
@@ -34,7 +33,7 @@ void Rebuild(const RowStore &rows, const RowRanges &chosen, RowStore *out, Take 
                 rows.appendUtf8(r, 0, wide);
                 text = wide;
             }
-            if (!take(r, text) && out)
+            if (!take(text) && out)
                 out->appendCopy(rows, r);
         }
     }
@@ -92,7 +91,7 @@ DecodedRows DecodeRows(const RowStore &rows, const RowRanges &chosen, const Deco
     done.read = ChosenCount(rows, chosen);
     out.reserve(rows.rows());
     TextReading reading;
-    Rebuild(rows, chosen, &out, [&](qint64, std::string_view text) {
+    Rebuild(rows, chosen, &out, [&](std::string_view text) {
         const Decoded d = Decode(text, settings);
         if (!d.ok()) {
             done.noIpv4 += !ReadNetworkOrRange(text, reading); // an IPv4 range stays too
@@ -122,7 +121,7 @@ ExpandedRows ExpandRows(const RowStore &rows, const RowRanges &chosen, RowStore 
     done.read = ChosenCount(rows, chosen);
     TextReading reading;
     // First only count, so that too many addresses build nothing.
-    Rebuild(rows, chosen, nullptr, [&](qint64, std::string_view text) {
+    Rebuild(rows, chosen, nullptr, [&](std::string_view text) {
         if (ReadNetworkOrRange(text, reading) && reading.size() <= kMaxRowAddresses)
             done.addresses += reading.size();
         return false;
@@ -132,7 +131,7 @@ ExpandedRows ExpandRows(const RowStore &rows, const RowRanges &chosen, RowStore 
         return done;
     }
     out.reserve(rows.rows() + qint64(done.addresses));
-    Rebuild(rows, chosen, &out, [&](qint64, std::string_view text) {
+    Rebuild(rows, chosen, &out, [&](std::string_view text) {
         if (!ReadNetworkOrRange(text, reading))
             return false;
         if (reading.size() > kMaxRowAddresses) {
