@@ -5,7 +5,8 @@
 // program) on the same file as bound_s, then loads the list with the load button,
 // converts, ticks every row, saves and copies, and prints one line per stage; then
 // the peak memory, the memory of the freshly opened window and after both lists are
-// cleared (seconds and MiB). The saved file must equal the reference's output.
+// cleared (seconds and MiB); then the input list's Decode IPv6 Rows and Expand Networks
+// on a million rows. The saved file must equal the reference's output.
 #include "batch/form2.h"
 #include "bench_util.h"
 #include "shell/qt_platform.h"
@@ -127,8 +128,43 @@ int main(int argc, char **argv)
     std::printf("fresh_rss_mib %lld\n", freshRss);
     std::printf("cleared_rss_mib %lld\n", bench::CurrentRssMiB());
 
+    // The input list's "Decode IPv6 Rows" on a million IPv6 rows of five kinds, then
+    // "Expand Networks" on 15,625 /26 networks: a million addresses.
+    ListModel &input = form->ListView1->model();
+    for (quint32 i = 0; i < 1000000; ++i) {
+        char row[48];
+        const quint32 a = 0x0A000000u + i;
+        const char *const kinds[] = {"64:ff9b::%x:%x", "::ffff:%x:%x", "2002:%x:%x::1", "2001:0:4136:e378:8000:63bf:%x:%x"};
+        const int n = i % 5 == 4 ? std::snprintf(row, sizeof row, "%u.%u.%u.10.in-addr.arpa", i & 255, i >> 8 & 255, i >> 16)
+                                 : std::snprintf(row, sizeof row, kinds[i % 5], (i % 5 == 3 ? ~a : a) >> 16 & 0xFFFF,
+                                                 (i % 5 == 3 ? ~a : a) & 0xFFFF);
+        input.appendUtf8Row(QByteArrayView(row, n));
+    }
+    QCoreApplication::processEvents();
+    timer.restart();
+    form->DecodeIpv6Rows();
+    QCoreApplication::processEvents();
+    bench::PrintSeconds("decode_ipv6_rows_s", timer);
+    form->PushButton6->click();
+    for (quint32 i = 0; i < 15625; ++i) {
+        char row[24];
+        const quint32 a = 0x0A000000u + i * 64;
+        input.appendUtf8Row(QByteArrayView(row, std::snprintf(row, sizeof row, "%u.%u.%u.%u/26", a >> 24, a >> 16 & 255,
+                                                              a >> 8 & 255, a & 255)));
+    }
+    QCoreApplication::processEvents();
+    timer.restart();
+    form->ExpandNetworks();
+    QCoreApplication::processEvents();
+    bench::PrintSeconds("expand_networks_s", timer);
+    const bool rewritten = messages.shown.size() == 3
+        && messages.shown[1].text == QStringLiteral("1,000,000 rows changed to the IPv4 address inside; 0 rows had no IPv4 inside.")
+        && messages.shown[2].text == QStringLiteral("15,625 rows were expanded into 1,000,000 addresses.")
+        && input.rows() == 1000000 && input.cell(999999, 0) == QStringLiteral("10.15.66.63");
+    messages.shown.resize(1);
+
     const bool matches = boundStatus == 0 && sameFiles(dir.filePath("bound.txt"), dir.filePath("results.txt"));
-    const bool clean = checked && messages.shown.size() == 1 && messages.shown[0].text == QStringLiteral("Done.");
+    const bool clean = checked && rewritten && messages.shown.size() == 1 && messages.shown[0].text == QStringLiteral("Done.");
     std::fprintf(stderr, "rows %lld of %lld, saved %lld bytes, messages %lld%s, %s the reference\n",
                  static_cast<long long>(count), static_cast<long long>(inputCount),
                  static_cast<long long>(QFile(dir.filePath("results.txt")).size()),

@@ -32,6 +32,8 @@ public:
     void SetTicks(Ticks ticks);                       // the result list's tick entries
     void PasteAddresses();                            // "Paste Addresses"
     void CheckList();                                 // "Check List"
+    void DecodeIpv6Rows();                            // "Decode IPv6 Rows"
+    void ExpandNetworks();                            // "Expand Networks"
     void LoadDroppedFiles(const QStringList &paths);  // as "Load IPv4s From Text File" does
 
     PushButton *PushButton1, *PushButton2, *PushButton3, *PushButton4, *PushButton5, *PushButton6,

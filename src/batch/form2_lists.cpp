@@ -4,6 +4,7 @@
 #include "form2.h"
 
 #include "batch/list_reader.h"
+#include "batch/list_tools.h"
 #include "conversion/mapip.h"
 #include "lists/records.h"
 #include "shell/copy_as.h"
@@ -47,6 +48,8 @@ void Form2::showInputMenu(const QPoint &at)
     paste->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
     paste->setEnabled(!platform_.clipboard->text().isEmpty());
     menu.addAction(QStringLiteral("Check List"), this, &Form2::CheckList);
+    menu.addAction(QStringLiteral("Decode IPv6 Rows"), this, &Form2::DecodeIpv6Rows);
+    menu.addAction(QStringLiteral("Expand Networks"), this, &Form2::ExpandNetworks);
     menu.exec(ListView1->viewport()->mapToGlobal(at));
 }
 
@@ -145,7 +148,7 @@ void Form2::CheckList()
             quint32 address = 0;
             if (model.store().asciiText(r, ascii) && ReadCommonAddress(ascii, address))
                 continue;
-            if (const auto problem = ConversionProblem(model.cell(r, 0)))
+            if (const auto problem = ListRowProblem(model.cell(r, 0)))
                 marks.insert(r, *problem);
         }
         whole = true;

@@ -92,6 +92,24 @@ void RowStore::addAddressColumns()
     addressColumns_ = true;
 }
 
+RowStore RowStore::emptyLike() const
+{
+    RowStore store;
+    if (addressColumns_)
+        store.addAddressColumns();
+    while (store.columns_ < columns_)
+        store.addColumn();
+    return store;
+}
+
+void RowStore::replaceRows(RowStore &&other)
+{
+    if (other.columns_ != columns_ || other.addressColumns_ != addressColumns_)
+        throw Failure(failures::indexOutOfBounds);
+    *this = std::move(other);
+    other = emptyLike();
+}
+
 void RowStore::reserve(qint64 rows)
 {
     at_.reserve(std::size_t(rows));

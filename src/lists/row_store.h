@@ -41,6 +41,15 @@ public:
     RowStore() = default;
     RowStore(const RowStore &) = delete;
     RowStore &operator=(const RowStore &) = delete;
+    RowStore(RowStore &&) noexcept = default;
+    RowStore &operator=(RowStore &&) noexcept = default;
+
+    // An empty store with the same columns, to build a replacement of the rows in.
+    RowStore emptyLike() const;
+    // Takes the rows of `rows`, made by emptyLike() and filled, in place of its own, in
+    // one step whatever their number; `rows` is left empty. Raises Failure when the
+    // columns differ.
+    void replaceRows(RowStore &&other);
 
     void addColumn();
     // The address columns: the text and the four compatible forms, on an empty store.

@@ -2,6 +2,7 @@
 #include "form1.h"
 
 #include "conversion/forms.h"
+#include "main_window/octet_paste.h"
 #include "shell/desktop.h"
 
 #include <QCloseEvent>
@@ -160,6 +161,7 @@ void Form1::connectHandlers()
         // Enter in an octet box presses "Start Converting".
         connect(box, &QLineEdit::returnPressed, PushButton2, &QPushButton::click);
     }
+    paste_ = new OctetPaste(Text1, platform_, this); // an address pasted fills the four boxes
 }
 
 void Form1::closeEvent(QCloseEvent *event)

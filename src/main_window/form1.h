@@ -18,6 +18,8 @@
 
 namespace octavane {
 
+class OctetPaste;
+
 class Form1 : public Form {
     Q_OBJECT
 public:
@@ -62,6 +64,7 @@ private:
     SkinFramework &skin_;
     ShowBatchWindow showBatch_;
     Splash *splash_ = nullptr;
+    OctetPaste *paste_ = nullptr;
 };
 
 } // namespace octavane

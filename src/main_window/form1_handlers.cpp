@@ -3,6 +3,7 @@
 
 #include "conversion/mapip.h"
 #include "conversion/octets.h"
+#include "main_window/octet_paste.h"
 #include "shell/copy_as.h"
 #include "shell/error_report.h"
 
@@ -130,10 +131,12 @@ void Form1::showCopyAsMenu(QWidget *control, const QPoint &at)
 {
     auto *box = qobject_cast<QLineEdit *>(control);
     std::unique_ptr<QMenu> menu(box ? box->createStandardContextMenu() : new QMenu(this));
-    if (box)
+    if (box) {
+        paste_->routeMenu(*menu, box);
         menu->addSeparator();
+    }
     const QString address = JoinOctets(Text1[0]->text(), Text1[1]->text(), Text1[2]->text(), Text1[3]->text());
-    AddCopyAsMenu(*menu, {address}, platform_);
+    AddClassLine(*AddCopyAsMenu(*menu, {address}, platform_), address);
     menu->exec(control->mapToGlobal(at));
 }
 

@@ -34,12 +34,12 @@ void AskForPrefix(const Platform &platform)
 
 } // namespace
 
-void AddCopyAsMenu(QMenu &menu, const QStringList &addresses, const Platform &platform)
+QMenu *AddCopyAsMenu(QMenu &menu, const QStringList &addresses, const Platform &platform)
 {
-    AddCopyAsMenu(menu, addresses.size(), [addresses] { return addresses; }, platform);
+    return AddCopyAsMenu(menu, addresses.size(), [addresses] { return addresses; }, platform);
 }
 
-void AddCopyAsMenu(QMenu &menu, qsizetype count, std::function<QStringList()> addresses, const Platform &platform)
+QMenu *AddCopyAsMenu(QMenu &menu, qsizetype count, std::function<QStringList()> addresses, const Platform &platform)
 {
     QMenu *copyAs = menu.addMenu(QStringLiteral("Copy as"));
     copyAs->setToolTipsVisible(true);
@@ -81,6 +81,7 @@ void AddCopyAsMenu(QMenu &menu, qsizetype count, std::function<QStringList()> ad
     copyAs->addSeparator();
     QObject::connect(copyAs->addAction(QStringLiteral("NAT64 prefix\u2026")), &QAction::triggered, copyAs,
                      [platform] { AskForPrefix(platform); });
+    return copyAs;
 }
 
 } // namespace octavane

@@ -19,9 +19,9 @@ Nat64Prefix StoredNat64Prefix(const SettingsStore &settings);
 // address the strict reader refuses gives disabled entries with the reason as their
 // tooltip. With several, each entry copies the embeddings of all, one per line (an
 // empty line for a text that is no address).
-void AddCopyAsMenu(QMenu &menu, const QStringList &addresses, const Platform &platform);
+QMenu *AddCopyAsMenu(QMenu &menu, const QStringList &addresses, const Platform &platform);
 // The same for `count` addresses that are only read when an entry is chosen (a
-// selection of a million rows costs nothing until then).
-void AddCopyAsMenu(QMenu &menu, qsizetype count, std::function<QStringList()> addresses, const Platform &platform);
+// selection of a million rows costs nothing until then). Both give the submenu.
+QMenu *AddCopyAsMenu(QMenu &menu, qsizetype count, std::function<QStringList()> addresses, const Platform &platform);
 
 } // namespace octavane

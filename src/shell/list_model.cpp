@@ -148,6 +148,26 @@ void ListModel::clearRows()
     endResetModel();
 }
 
+void ListModel::replaceRows(RowStore &&rows)
+{
+    if (rows.columns() != store_.columns() || rows.hasAddressColumns() != store_.hasAddressColumns())
+        throw Failure(failures::indexOutOfBounds);
+    publish();
+    marks_.clear();
+    ++generation_;
+    tickFirst_ = tickLast_ = -1;
+    if (rows.rows() == published_) {
+        store_.replaceRows(std::move(rows));
+        if (published_ > 0 && columns() > 0)
+            emit dataChanged(index(0, 0), index(int(published_ - 1), columns() - 1));
+        return;
+    }
+    beginResetModel();
+    store_.replaceRows(std::move(rows));
+    published_ = store_.rows();
+    endResetModel();
+}
+
 void ListModel::publish()
 {
     publishQueued_ = false;

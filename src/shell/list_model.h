@@ -49,6 +49,9 @@ public:
     const QHash<qint64, QString> &marks() const { return marks_; }
     void removeRow(qint64 row);
     void clearRows();
+    // Puts rows built in store().emptyLike() in place of the list's, with one change
+    // signal: the views keep their selection when the number of rows stays.
+    void replaceRows(RowStore &&rows);
 
     const RowStore &store() const { return store_; }
     // Makes the store's kept column widths exact (see RowStore::refreshWidths).

@@ -37,7 +37,7 @@ struct Window : BatchWindow {
             form.ListView2->Item(i + 1).setChecked(ticks[i] == u'x');
         form.ListView2->model().publish();
     }
-    void selectRows(ListView *list, std::initializer_list<int> rows)
+    void selectRows(ListView *list, const QList<int> &rows)
     {
         list->clearSelection();
         for (const int r : rows)
@@ -57,6 +57,8 @@ private slots:
     void checkListReasons();
     void pasteAndDrop();
     void copyAsSelectedRows();
+    void rewritingEntries_data();
+    void rewritingEntries();
 };
 
 void TestBigLists::tickActions_data()
@@ -106,9 +108,12 @@ void TestBigLists::checkListReasons_data()
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QStringList>("reasons"); // one per row, empty when it converts
     QTest::addColumn<QString>("message");
-    QTest::newRow("bad rows") << QStringList{"300.1.1.1", "1.2.3.4", "abc.1.1.1", "1..2.3", "-1.0.0.0", " 1.2.3.4", ""}
-        << QStringList{"300 is more than 255", "", "not a number: 'abc'", "a number is missing", "-1 is less than 0", "", ""}
-        << "4 of 7 rows cannot be converted.";
+    const QString network = QStringLiteral("a network: Expand Networks lists its addresses");
+    QTest::newRow("bad rows") << QStringList{"300.1.1.1", "1.2.3.4", "abc.1.1.1", "1..2.3", "-1.0.0.0", " 1.2.3.4", "",
+                                             "192.0.2.0/24", " 10.0.0.1-10.0.0.9"}
+        << QStringList{"300 is more than 255", "", "not a number: 'abc'", "a number is missing", "-1 is less than 0", "", "",
+                       network, network}
+        << "6 of 9 rows cannot be converted.";
     QTest::newRow("all good") << QStringList{"1.2.3.4", "1.2.3", "010.1.1.1"} << QStringList{"", "", ""}
         << "All 3 rows can be converted.";
     QTest::newRow("one good row") << QStringList{"1.2.3.4"} << QStringList{""} << "The row can be converted.";
@@ -207,6 +212,75 @@ void TestBigLists::copyAsSelectedRows()
     QCOMPARE(StoredNat64Prefix(w.settings).text(), QStringLiteral("2001:db8::/32"));
     QCOMPARE(w.messages.texts().last(),
              QStringLiteral("The NAT64 prefix was not changed: the prefix length must be 32, 40, 48, 56, 64 or 96"));
+}
+
+void TestBigLists::rewritingEntries_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QList<int>>("selected"); // row numbers from 1; none for every row
+    QTest::addColumn<QStringList>("after");   // the first rows afterwards
+    QTest::addColumn<int>("count");           // all rows afterwards
+    QTest::addColumn<QString>("message");
+    const QString decode = "Decode IPv6 Rows", expand = "Expand Networks";
+    QTest::newRow("decode every kind, every row") << decode
+        << QStringList{"64:ff9b::c000:221", " ::ffff:10.1.2.3", "33.2.0.192.in-addr.arpa", "2001:db8:64::a00:1",
+                       "10.0.0.1", "2001:db8::1", "abc", "64:ff9b::c000:200/120", "10.0.0.1-10.0.0.5"} << QList<int>{}
+        << QStringList{"192.0.2.33", "10.1.2.3", "192.0.2.33", "10.0.0.1", "10.0.0.1", "2001:db8::1", "abc",
+                       "192.0.2.0/24", "10.0.0.1-10.0.0.5"} << 9
+        << "5 rows changed to the IPv4 address inside; 2 rows had no IPv4 inside.";
+    QTest::newRow("decode selected rows only") << decode << QStringList{"::ffff:1.2.3.4", "::ffff:5.6.7.8", "::1"}
+        << QList<int>{2, 3} << QStringList{"::ffff:1.2.3.4", "5.6.7.8", "::1"} << 3
+        << "1 row changed to the IPv4 address inside; 1 row had no IPv4 inside.";
+    QTest::newRow("decode an empty list") << decode << QStringList{} << QList<int>{} << QStringList{} << 0
+        << "There are no rows to decode.";
+    QTest::newRow("expand a network and a range in place") << expand
+        << QStringList{"a", "192.0.2.0/30", " 10.0.0.9-10.0.0.10\t", "b"} << QList<int>{}
+        << QStringList{"a", "192.0.2.0", "192.0.2.1", "192.0.2.2", "192.0.2.3", "10.0.0.9", "10.0.0.10", "b"} << 8
+        << "2 rows were expanded into 6 addresses.";
+    QTest::newRow("expand /32, /31 and a range of one, selected") << expand
+        << QStringList{"1.2.3.4/32", "10.0.0.0/31", "10.0.0.0/31", "1.2.3.4-1.2.3.4"} << QList<int>{1, 2, 4}
+        << QStringList{"1.2.3.4", "10.0.0.0", "10.0.0.1", "10.0.0.0/31", "1.2.3.4"} << 5
+        << "3 rows were expanded into 4 addresses.";
+    QTest::newRow("more than 65,536 stay, named") << expand << QStringList{"10.0.0.0/15", "10.2.0.0/31", "0.0.0.0/0"}
+        << QList<int>{} << QStringList{"10.0.0.0/15", "10.2.0.0", "10.2.0.1", "0.0.0.0/0"} << 4
+        << "1 row was expanded into 2 addresses.\r\rThese rows stayed as they are because each would give more than "
+           "65,536 addresses:\r10.0.0.0/15 (row 1, 131,072 addresses)\r0.0.0.0/0 (row 4, 4,294,967,296 addresses)";
+    QTest::newRow("65,536 expand") << expand << QStringList{"10.0.0.0-10.0.255.255"} << QList<int>{}
+        << QStringList{"10.0.0.0", "10.0.0.1"} << 65536 << "1 row was expanded into 65,536 addresses.";
+    QTest::newRow("reversed range, host bits set") << expand << QStringList{"10.0.0.5-10.0.0.1", "192.0.2.1/24"}
+        << QList<int>{} << QStringList{"10.0.0.5-10.0.0.1", "192.0.2.1/24"} << 2 << "No row holds a network or a range.";
+    QTest::newRow("too many at once") << expand << QStringList(257, "10.0.0.0/16") << QList<int>{} << QStringList{} << 257
+        << "Nothing was expanded: the rows would give 16,842,752 addresses, more than 16,777,216 at once. "
+           "Select fewer rows.";
+}
+
+void TestBigLists::rewritingEntries()
+{
+    QFETCH(QString, entry);
+    QFETCH(QStringList, rows);
+    QFETCH(QList<int>, selected);
+    QFETCH(QStringList, after);
+    QFETCH(int, count);
+    QFETCH(QString, message);
+    Window w;
+    w.settings.values[kNat64PrefixKey] = "2001:db8:64::/96";
+    for (const QString &row : rows)
+        w.form.ListView1->Add(row);
+    w.form.ListView1->model().publish();
+    w.selectRows(w.form.ListView1, selected);
+    const auto ranges = w.form.ListView1->selectedRanges();
+    entry == "Expand Networks" ? w.form.ExpandNetworks() : w.form.DecodeIpv6Rows();
+    QCOMPARE(w.form.ListView1->Count(), count);
+    QCOMPARE(RowTexts(*w.form.ListView1).mid(0, after.size()), after);
+    QCOMPARE(w.messages.texts(), QStringList{message});
+    if (count == rows.size())
+        QCOMPARE(w.form.ListView1->selectedRanges(), ranges); // kept when the rows stay as many
+    // A row that stayed for its size is marked with the reason.
+    const ListModel &model = w.form.ListView1->model();
+    for (qint64 r = 0; r < model.rows(); ++r)
+        QCOMPARE(model.index(int(r), 0).data(Qt::ToolTipRole).toString().contains("more than 65,536"),
+                 message.contains(QStringLiteral("(row %1,").arg(r + 1)));
 }
 
 QTEST_MAIN(TestBigLists)

@@ -30,7 +30,9 @@ xdotool mousemove --window "$batch" --sync 100 123 click 1
 sleep 0.3
 keys Home Delete Delete End Delete
 
-# Shift+F10 opens the input list's menu: Check List on the six rows left.
+# Shift+F10 opens the input list's menu: Check List on the six rows left (below Paste
+# Addresses, which text on the clipboard keeps enabled).
+printf '10.0.0.1' | xclip -i -selection clipboard
 keys shift+F10
 keys Down Down Return
 box=$(new_window "$main" "$batch") || fail "Shift+F10 opened no menu, or Check List said nothing"

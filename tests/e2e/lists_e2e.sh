@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# End to end under Xvfb: the main window's "Copy as" menu, then the batch window's
-# big-list tools: Tick All before "Copy Results To Clipboard", Paste Addresses and
-# Check List on a list with bad rows. The clipboard is read with xclip.
+# End to end under Xvfb: the main window's "Copy as" menu and a pasted IPv6 address, then
+# the batch window's big-list tools: Tick All before "Copy Results To Clipboard", Paste
+# Addresses, Check List, Decode IPv6 Rows and Expand Networks. The clipboard is xclip's.
 #   lists_e2e.sh PATH/TO/octavane
 app=$1
 source "$(dirname "$0")/x_session.sh"
@@ -31,6 +31,14 @@ click "$main" 488 150 3
 menu Down Right Return
 [ "$(clip)" = "::ffff:192.0.2.33" ] || fail "Copy as IPv4-mapped gave '$(clip)'"
 
+# Ctrl+V of a NAT64 address in box 1 fills the four boxes; "Copy as" reads them.
+printf '[64:ff9b::c000:285]:443\n' | xclip -i -selection clipboard
+click "$main" 44 142
+xdotool key ctrl+v; sleep 0.3
+click "$main" 488 150 3
+menu Down Right Return
+[ "$(clip)" = "::ffff:192.0.2.133" ] || fail "a pasted NAT64 address gave '$(clip)'"
+
 # Batch window: examples, run, Tick All, copy.
 click "$main" 268 88
 batch=$(new_window "$main") || fail "no batch window"
@@ -57,5 +65,27 @@ click "$batch" 260 100 3
 menu Down Down Return
 said=$(message_text "$main" "$batch")
 echo "$said" | grep -q '^2 of 5 rows cannot be converted\.$' || fail "Check List said: $said"
+
+# Clear List, paste two rows, Decode IPv6 Rows and Expand Networks (no row selected: the
+# menu opens below the rows); convert and copy.
+click "$batch" 400 181
+printf '64:ff9b::c000:221\n192.0.2.0/30\n' | xclip -i -selection clipboard; sleep 0.3
+click "$batch" 260 150 3
+menu Down Return
+click "$batch" 260 150 3
+menu Down Down Down Return
+said=$(message_text "$main" "$batch")
+[ "$said" = "1 row changed to the IPv4 address inside; 0 rows had no IPv4 inside." ] || fail "Decode IPv6 Rows said: $said"
+click "$batch" 260 150 3
+menu Down Down Down Down Return
+said=$(message_text "$main" "$batch")
+[ "$said" = "1 row was expanded into 4 addresses." ] || fail "Expand Networks said: $said"
+click "$batch" 268 283
+message_text "$main" "$batch" >/dev/null
+click "$batch" 260 360 3
+menu Down Return
+click "$batch" 136 477
+rows=$(clip | cut -f1 | tr -d ' ' | paste -sd,)
+[ "$rows" = "192.0.2.33,192.0.2.0,192.0.2.1,192.0.2.2,192.0.2.3" ] || fail "the decoded and expanded list converted as: $rows"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
 echo "1 passed, 0 failed"

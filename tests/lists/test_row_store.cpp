@@ -1,5 +1,6 @@
 // The row storage of big lists where faults hide: block edges, rows that move, space
 // that edits leave behind, kept widths, non-ASCII rows and the address columns.
+#include "conversion/failure.h"
 #include "conversion/forms.h"
 #include "lists/layouts.h"
 #include "lists/row_store.h"
@@ -34,6 +35,7 @@ private slots:
     void columnAddedAfterAddressRows();
     void removingEveryRowThenAppending();
     void layoutWithFewerHeadersThanColumns();
+    void replacingRows();
 };
 
 void TestRowStore::cellsAtTheBlockSize_data()
@@ -171,6 +173,20 @@ void TestRowStore::layoutWithFewerHeadersThanColumns()
     std::string out;
     RenderLayout(store, headers, LayoutWidths(store, &headers), Layout::File, [] {}, [](std::string_view) {}, out);
     QCOMPARE(out, std::string("H\t\t\r\na\t\t\r\n"));
+}
+
+void TestRowStore::replacingRows()
+{
+    RowStore store, oneColumn;
+    store.addAddressColumns();
+    oneColumn.addColumn();
+    RowStore next = store.emptyLike(); // with the address columns
+    next.appendAddressRow("192.0.2.1", 0xC0000201);
+    store.replaceRows(std::move(next));
+    QCOMPARE(store.cell(0, 2), QStringLiteral("::C000:0201"));
+    QCOMPARE(next.rows(), 0);
+    QVERIFY_THROWS_EXCEPTION(Failure, store.replaceRows(std::move(oneColumn)));
+    QCOMPARE(store.rows(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestRowStore)

@@ -1,7 +1,9 @@
 // The main window offscreen: layout, load, the five buttons and the octet keys.
 #include "conversion/failure.h"
+#include "conversion/octets.h"
 #include "main_window/form1.h"
 #include "shell/error_report.h"
+#include "shell/copy_as.h"
 #include "shell/qt_platform.h"
 #include "tests/support/test_platform.h"
 
@@ -9,8 +11,10 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 using namespace octavane;
@@ -75,6 +79,10 @@ private slots:
     void closingEndsProgram();
     void exoticOctetTexts_data();
     void exoticOctetTexts();
+    void pasteAddress_data();
+    void pasteAddress();
+    void classAtopCopyAs_data();
+    void classAtopCopyAs();
 };
 
 void TestForm1::controlsSitAtTheirTwipPositions_data()
@@ -438,6 +446,96 @@ void TestForm1::exoticOctetTexts()
         QVERIFY(f.form->Text2->text().isEmpty());
     }
     QCOMPARE(f.form->Text1[0]->text(), text);
+}
+
+// Runs `inside` on the context menu that `control` opens, then closes it.
+static void WithContextMenu(QWidget *control, const std::function<void(QMenu &)> &inside)
+{
+    QTimer::singleShot(50, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            inside(*menu);
+            if (menu->isVisible())
+                menu->close();
+        }
+    });
+    emit control->customContextMenuRequested(QPoint(2, 2));
+}
+
+void TestForm1::pasteAddress_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("octets"); // the four boxes afterwards, joined by dots
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("IPv4 line") << "Ctrl+V" << 2 << "192.0.2.33\n" << "192.0.2.33" << "Text1_4";
+    QTest::newRow("NAT64, three digits in box 4 move on") << "Ctrl+V" << 1 << "64:ff9b::c000:285" << "192.0.2.133" << "PushButton2";
+    QTest::newRow("the stored NAT64 prefix") << "Ctrl+V" << 1 << "2001:db8:64::a00:1" << "10.0.0.1" << "Text1_4";
+    QTest::newRow("mapped, Shift+Insert") << "Shift+Insert" << 3 << " ::ffff:10.1.2.3 " << "10.1.2.3" << "Text1_4";
+    QTest::newRow("Teredo, from the menu") << "menu" << 4 << "2001:0:4136:e378:8000:63bf:3fff:fdd2" << "192.0.2.45" << "Text1_4";
+    QTest::newRow("no IPv4 inside: cut to three") << "Ctrl+V" << 1 << "2001:db8::1" << "200.0.0.0" << "Text1_2";
+    QTest::newRow("a network: cut to three") << "Shift+Insert" << 2 << "192.0.2.0/24" << "0.192.0.0" << "Text1_3";
+    QTest::newRow("a number from the menu") << "menu" << 3 << "12" << "0.0.12.0" << "Text1_3";
+}
+
+void TestForm1::pasteAddress()
+{
+    QFETCH(QString, how);
+    QFETCH(int, box);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, octets);
+    QFETCH(QString, focus);
+    Fixture f;
+    f.settings.values[kNat64PrefixKey] = "2001:db8:64::/96";
+    f.form->Text2->setText("kept");
+    f.showAndFocus();
+    TextBox *target = f.form->Text1[std::size_t(box - 1)];
+    target->setFocus();
+    target->selectAll(); // as the focus does
+    QApplication::clipboard()->setText(clipboard);
+    if (how == "menu") {
+        WithContextMenu(target, [](QMenu &menu) {
+            for (QAction *action : menu.actions())
+                if (action->text().startsWith("&Paste"))
+                    menu.setActiveAction(action);
+            QTest::keyClick(&menu, Qt::Key_Return);
+        });
+    } else {
+        const Qt::Key key = how == "Ctrl+V" ? Qt::Key_V : Qt::Key_Insert;
+        const Qt::KeyboardModifier modifier = how == "Ctrl+V" ? Qt::ControlModifier : Qt::ShiftModifier;
+        QTest::keyPress(target, key, modifier);
+        QTest::keyRelease(QApplication::focusWidget(), key, modifier); // where the focus is by then
+    }
+    const auto &boxes = f.form->Text1;
+    QCOMPARE(JoinOctets(boxes[0]->text(), boxes[1]->text(), boxes[2]->text(), boxes[3]->text()), octets);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QCOMPARE(f.form->Text2->text(), QStringLiteral("kept")); // nothing converted
+    QVERIFY(f.messages.shown.isEmpty());
+}
+
+void TestForm1::classAtopCopyAs_data()
+{
+    QTest::addColumn<QStringList>("octets");
+    QTest::addColumn<QString>("first"); // the first line of "Copy as", all greyed here
+    QTest::newRow("private") << QStringList{"192", "168", "0", "1"} << "Class\tprivate (RFC 1918)";
+    QTest::newRow("broadcast") << QStringList{"255", "255", "255", "255"} << "Class\tbroadcast (RFC 919)";
+    QTest::newRow("global") << QStringList{"8", "8", "8", "8"} << "Class\tglobal";
+    QTest::newRow("no address, no class") << QStringList{"300", "1", "1", "1"} << "IPv4-mapped";
+}
+
+void TestForm1::classAtopCopyAs()
+{
+    QFETCH(QStringList, octets);
+    QFETCH(QString, first);
+    Fixture f;
+    f.setOctets(octets);
+    f.showAndFocus();
+    QString text;
+    WithContextMenu(f.form->Frame1, [&](QMenu &menu) {
+        const QAction *line = menu.actions().first()->menu()->actions().first();
+        text = line->text().section('\t', 0, int(first.count('\t'))) + (line->isEnabled() ? " (enabled)" : "");
+    });
+    QCOMPARE(text, first);
 }
 
 QTEST_MAIN(TestForm1)

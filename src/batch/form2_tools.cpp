@@ -1,0 +1,60 @@
+// The input list's "Decode IPv6 Rows" and "Expand Networks": each builds the list anew
+// (list_tools.h), puts it in place in one step and says in one message what it did.
+#include "form2.h"
+
+#include "batch/list_tools.h"
+#include "shell/copy_as.h"
+#include "shell/error_report.h"
+
+namespace octavane {
+
+void Form2::DecodeIpv6Rows()
+{
+    Steps s(*platform_.messages, locations::form2Decode);
+    ListModel &model = ListView1->model();
+    RowStore rows;
+    DecodedRows done;
+    const bool built = s.run(100, [&] {
+        DecodeSettings settings;
+        settings.nat64.push_back(StoredNat64Prefix(*platform_.settings));
+        rows = model.store().emptyLike();
+        done = DecodeRows(model.store(), ListView1->selectedRanges(), settings, rows);
+    });
+    if (!built)
+        return; // the list stays as it was
+    if (done.changed > 0)
+        s.run(102, [&] { model.replaceRows(std::move(rows)); });
+    s.run(104, [&] { platform_.messages->showMessage(DecodedMessage(done), kAppTitle, MessageIcon::None); });
+}
+
+void Form2::ExpandNetworks()
+{
+    Steps s(*platform_.messages, locations::form2Expand);
+    ListModel &model = ListView1->model();
+    RowStore rows;
+    ExpandedRows done;
+    bool selected = false;
+    const bool built = s.run(100, [&] {
+        const RowRanges chosen = ListView1->selectedRanges();
+        selected = !chosen.empty();
+        rows = model.store().emptyLike();
+        done = ExpandRows(model.store(), chosen, rows);
+    });
+    if (!built)
+        return; // the list stays as it was
+    // Without an expanded row the new list is the old one, row for row.
+    if (done.expanded > 0)
+        s.run(102, [&] { model.replaceRows(std::move(rows)); });
+    s.run(104, [&] {
+        QHash<qint64, QString> marks;
+        for (const auto &[row, addresses] : done.stayed)
+            marks.insert(row, StayedReason(addresses));
+        if (!marks.isEmpty())
+            model.setMarks(std::move(marks));
+    });
+    s.run(106, [&] {
+        platform_.messages->showMessage(ExpandedMessage(done, model.store(), selected), kAppTitle, MessageIcon::None);
+    });
+}
+
+} // namespace octavane

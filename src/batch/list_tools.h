@@ -1,0 +1,60 @@
+// The input list's tools that rewrite rows: "Decode IPv6 Rows" and "Expand Networks"
+// read the chosen rows (every row when none is chosen) and build the list anew in one
+// pass into a store the list then takes in one step, so a million rows cost no repaint
+// per row. Also Check List's reason for a network or a range. No widgets here.
+#pragma once
+
+#include "conversion/decode.h"
+#include "lists/expansion.h"
+#include "lists/row_store.h"
+
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace octavane {
+
+// Rows as (first, last) offsets, in order and apart; empty for every row.
+using RowRanges = std::vector<std::pair<qint64, qint64>>;
+
+struct DecodedRows {
+    qint64 read = 0;    // the chosen rows
+    qint64 changed = 0; // rows that became the IPv4 address or network inside
+    qint64 noIpv4 = 0;  // rows with no IPv4 inside
+};
+// A chosen row that holds an IPv6 address or network, or a reverse name, with an IPv4
+// address inside becomes that address ("192.0.2.33") or network ("192.0.2.0/24"); IPv4
+// rows and the others stay as they are. `out` comes from rows.emptyLike().
+DecodedRows DecodeRows(const RowStore &rows, const RowRanges &chosen, const DecodeSettings &settings,
+                       RowStore &out);
+QString DecodedMessage(const DecodedRows &done);
+
+// The most addresses one row may give, and one expansion in all.
+inline constexpr quint64 kMaxRowAddresses = kDefaultMaxRows;
+inline constexpr quint64 kMaxExpandedAddresses = quint64(1) << 24;
+
+struct ExpandedRows {
+    qint64 read = 0;       // the chosen rows
+    qint64 expanded = 0;   // rows that became their addresses
+    quint64 addresses = 0; // the addresses they became (or would have, when tooMany)
+    // Rows that would give more than kMaxRowAddresses: their offset in the new list and
+    // how many addresses they hold.
+    std::vector<std::pair<qint64, quint64>> stayed;
+    bool tooMany = false;  // more than kMaxExpandedAddresses in all: nothing was built
+};
+// A chosen row that holds a network ("192.0.2.0/24") or a range ("10.0.0.10-10.0.0.20")
+// becomes one row per address, in place and in order; blanks and tabs around the text
+// are allowed. `out` comes from rows.emptyLike().
+ExpandedRows ExpandRows(const RowStore &rows, const RowRanges &chosen, RowStore &out);
+// `out` is the new list; `selected` says whether rows were chosen.
+QString ExpandedMessage(const ExpandedRows &done, const RowStore &out, bool selected);
+// The reason a row that stayed is marked with.
+QString StayedReason(quint64 addresses);
+
+// Check List's reason for a row the run fails on: a network or a range says that Expand
+// Networks lists its addresses; any other row, ConversionProblem's reason.
+std::optional<QString> ListRowProblem(const QString &text);
+
+} // namespace octavane
