@@ -69,7 +69,8 @@ QPalette DesignPalette()
     // desktop's palette (or its style's) remains.
     QPalette p(QColor(0xef, 0xef, 0xef));
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        p.setColor(group, QPalette::Highlight, QColor(0x30, 0x8c, 0xc6));
+        // Selected rows and highlighted menu entries: white on this blue is 5.3:1.
+        p.setColor(group, QPalette::Highlight, QColor(0x24, 0x70, 0xa8));
         p.setColor(group, QPalette::HighlightedText, Qt::white);
         p.setColor(group, QPalette::ToolTipBase, QColor(0xff, 0xff, 0xdc));
         p.setColor(group, QPalette::ToolTipText, Qt::black);

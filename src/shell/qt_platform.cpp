@@ -15,9 +15,11 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
+#include <QStandardPaths>
 
 namespace octavane {
 namespace {
@@ -207,6 +209,12 @@ void QtClipboard::setUtf8Source(std::function<QByteArray()> render)
 
 QString QtClipboard::text() const { return QGuiApplication::clipboard()->text(); }
 
+bool QtClipboard::hasText() const
+{
+    const QMimeData *offered = QGuiApplication::clipboard()->mimeData();
+    return offered && offered->hasText();
+}
+
 std::optional<QString> QtSettingsStore::value(const QString &key) const
 {
     const QSettings settings(QStringLiteral("Kestrelby"), QStringLiteral("Octavane"));
@@ -222,6 +230,38 @@ void QtSettingsStore::setValue(const QString &key, const QString &value)
     settings.sync();
 }
 
-bool QtWebOpener::open(const QUrl &url) { return QDesktopServices::openUrl(url); }
+void QtWebOpener::open(const QUrl &url, std::function<void()> failed)
+{
+    const auto fail = [failed] {
+        if (failed)
+            failed();
+    };
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return fail();
+    // Never waited for: the process reports its end to the event loop.
+    auto *process = new QProcess(qApp);
+    process->setProgram(opener);
+    process->setArguments({url.toString(QUrl::FullyEncoded)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(process, &QProcess::finished, process, [process, fail](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0)
+            fail();
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, fail](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        fail();
+        process->deleteLater();
+    });
+    process->start();
+#else
+    if (!QDesktopServices::openUrl(url))
+        fail();
+#endif
+}
 
 } // namespace octavane

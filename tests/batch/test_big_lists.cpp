@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -56,6 +57,8 @@ private slots:
     void checkListReasons_data();
     void checkListReasons();
     void pasteAndDrop();
+    void pasteEntryFollowsTheClipboardsFormats_data();
+    void pasteEntryFollowsTheClipboardsFormats();
     void copyAsSelectedRows();
 };
 
@@ -161,6 +164,64 @@ void TestBigLists::pasteAndDrop()
     QCOMPARE(RowTexts(*w.form.ListView1).mid(5), (QStringList{"5.5.5.5", "6.6.6.6"}));
     QCOMPARE(w.messages.texts(), QStringList{"File not found"});
     QCOMPARE(w.form.MousePointer(), int(kPointerDefault));
+}
+
+void TestBigLists::pasteEntryFollowsTheClipboardsFormats_data()
+{
+    QTest::addColumn<QString>("offered"); // what another program put on the clipboard
+    QTest::addColumn<int>("copiedRows");  // or result rows copied with "Copy Results To Clipboard"
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("text") << "text" << 0 << true;
+    QTest::newRow("nothing") << "" << 0 << false;
+    QTest::newRow("an image only") << "image" << 0 << false;
+    QTest::newRow("a million copied rows") << "" << 1000000 << true;
+}
+
+void TestBigLists::pasteEntryFollowsTheClipboardsFormats()
+{
+    QFETCH(QString, offered);
+    QFETCH(int, copiedRows);
+    QFETCH(bool, enabled);
+    Window w;
+    QGuiApplication::clipboard()->clear();
+    if (offered == "text")
+        QGuiApplication::clipboard()->setText("1.1.1.1\n");
+    if (offered == "image")
+        QGuiApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_RGB32));
+    ListModel &results = w.form.ListView2->model();
+    for (int r = 0; r < copiedRows; ++r) {
+        const std::string text = "10." + std::to_string(r >> 16) + '.' + std::to_string((r >> 8) & 255) + '.'
+                                 + std::to_string(r & 255);
+        results.appendAddressRow(text, quint32(0x0a000000 | r));
+    }
+    if (copiedRows > 0) {
+        results.setChecked(0, copiedRows - 1, true);
+        w.form.PushButton8->click();
+    }
+    w.clipboard.textReads = 0;
+    QElapsedTimer clock;
+    qint64 openedMs = -1;
+    bool entryEnabled = false;
+    QTimer::singleShot(0, [&] {
+        openedMs = clock.elapsed();
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction *paste = menu->actions().first();
+        QCOMPARE(paste->text(), QStringLiteral("Paste Addresses"));
+        entryEnabled = paste->isEnabled();
+        menu->close();
+        if (entryEnabled && copiedRows == 0)
+            paste->trigger();
+    });
+    clock.start();
+    emit w.form.ListView1->customContextMenuRequested(QPoint(5, 5));
+    qInfo("the input list's menu opened in %lld ms over %s", openedMs, QTest::currentDataTag());
+    QVERIFY(openedMs >= 0);
+    QCOMPARE(entryEnabled, enabled);
+    // The text is read only when the entry is chosen.
+    QCOMPARE(w.clipboard.textReads, enabled && copiedRows == 0 ? 1 : 0);
+    QCOMPARE(RowTexts(*w.form.ListView1), enabled && copiedRows == 0 ? QStringList{"1.1.1.1"} : QStringList());
 }
 
 void TestBigLists::copyAsSelectedRows()

@@ -17,6 +17,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QAccessibleActionInterface>
 #include <QSignalSpy>
 #include <QTest>
@@ -106,6 +107,8 @@ private slots:
     void shiftF10OpensContextMenus();
     void cutCellsShowTheirTextAndFitColumnsWidens();
     void focusRingStandsOut();
+    void selectionReadsWell_data();
+    void selectionReadsWell();
 };
 
 void TestDesktopConventions::pointerFollowsRealMouseMoves_data()
@@ -414,9 +417,17 @@ void TestDesktopConventions::cutCellsShowTheirTextAndFitColumnsWidens()
     };
     QCOMPARE(tipAt(0, 1), QStringLiteral("0000:0000:0000:0000:0000:0000:CC5D:F000")); // cut at the column's own width
     QCOMPARE(tipAt(0, 2), QString());                                                 // "::CC5D:F000" fits
+    QHeaderView *headers = results->horizontalHeader();
+    const QPoint fourth(headers->sectionViewportPosition(3) + 10, headers->height() / 2);
+    QHelpEvent help(QEvent::ToolTip, fourth, headers->viewport()->mapToGlobal(fourth));
+    QCoreApplication::sendEvent(headers->viewport(), &help);
+    QCOMPARE(QToolTip::text(), QStringLiteral("IPv6 and Dot Notation Full Address")); // the cut header's whole caption
     results->fitColumns();
-    for (int c = 0; c < 5; ++c)
+    const int margins = 2 * headers->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, headers);
+    for (int c = 0; c < 5; ++c) {
         QVERIFY(results->columnWidth(c) >= results->fontMetrics().horizontalAdvance(results->model().cell(2, c)));
+        QVERIFY(results->columnWidth(c) - margins >= headers->fontMetrics().horizontalAdvance(results->columnText(c + 1)));
+    }
     QCOMPARE(tipAt(0, 1), QString());
 }
 
@@ -438,6 +449,77 @@ void TestDesktopConventions::focusRingStandsOut()
     QVERIFY(ringPixels(w.main.PushButton5) > 0);
     QCOMPARE(ringPixels(w.main.PushButton4), 0);
     QVERIFY(Contrast(PushButton::FocusRingColor(), Qt::white) >= 3);
+}
+
+void TestDesktopConventions::selectionReadsWell_data()
+{
+    QTest::addColumn<QString>("place");
+    for (const char *place : {"input list", "result list", "input list's menu", "result list's menu",
+                              "octet box", "open dialog's file list"})
+        QTest::newRow(place) << place;
+}
+
+void TestDesktopConventions::selectionReadsWell()
+{
+    QFETCH(QString, place);
+    ApplyDesignPalette(*qApp);
+    Windows w;
+    w.batch->PushButton11->click();
+    w.batch->PushButton2->click();
+    double contrast = 0;
+    const auto measureSelectedRow = [&](ListView *list, int column) {
+        list->select(1);
+        list->setFocus();
+        const QRect cell = list->visualRect(list->model().index(0, column));
+        contrast = InkContrast(list->viewport(), cell);
+    };
+    const auto measureMenu = [&](ListView *list) {
+        QTimer::singleShot(100, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            QAction *entry = menu->actions().last();
+            menu->setActiveAction(entry);
+            contrast = InkContrast(menu, menu->actionGeometry(entry).adjusted(2, 1, -2, -1));
+            menu->close();
+        });
+        emit list->customContextMenuRequested(QPoint(5, 5));
+    };
+    if (place == "input list")
+        measureSelectedRow(w.batch->ListView1, 0);
+    if (place == "result list")
+        measureSelectedRow(w.batch->ListView2, 1);
+    if (place == "input list's menu")
+        measureMenu(w.batch->ListView1);
+    if (place == "result list's menu")
+        measureMenu(w.batch->ListView2);
+    if (place == "octet box") {
+        w.batch->hide();
+        QApplication::setActiveWindow(&w.main);
+        w.main.Text1[0]->setText("192");
+        w.main.Text1[0]->setFocus();
+        w.main.Text1[0]->selectAll();
+        contrast = InkContrast(w.main.Text1[0]);
+    }
+    if (place == "open dialog's file list") {
+        w.write("list.txt", "1.1.1.1");
+        QTimer::singleShot(200, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            auto *files = dialog ? dialog->findChild<QAbstractItemView *>("treeView") : nullptr;
+            if (!files)
+                return;
+            dialog->setDirectory(w.dir.path());
+            dialog->setViewMode(QFileDialog::Detail);
+            QTRY_VERIFY(files->model()->rowCount(files->rootIndex()) > 0);
+            dialog->selectFile("list.txt");
+            files->setFocus();
+            const QRect name = files->visualRect(files->currentIndex()).adjusted(files->iconSize().width() + 8, 0, 0, 0);
+            contrast = InkContrast(files->viewport(), name);
+            dialog->reject();
+        });
+        QtFileDialogs().openFiles("Load", "All Files (*)", false);
+    }
+    QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
 }
 
 QTEST_MAIN(TestDesktopConventions)
