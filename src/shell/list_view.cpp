@@ -271,6 +271,24 @@ QModelIndex ListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     return next.isValid() ? next.sibling(next.row(), 0) : next;
 }
 
+bool ListView::event(QEvent *event)
+{
+    const bool handled = QTableView::event(event);
+    if (event->type() == QEvent::Paint && frameShape() != QFrame::NoFrame) {
+        // The style draws the frame as a line one pixel inside the edge, which at a
+        // fractional scale (1.5) rounds under the viewport on the right and at the bottom.
+        // The outermost ring, filled, stays whole at every scale.
+        QPainter painter(this);
+        const QColor border = palette().color(QPalette::Window).darker(130);
+        const QRect r = rect();
+        painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), border);
+        painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), border);
+        painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), border);
+        painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), border);
+    }
+    return handled;
+}
+
 bool ListView::viewportEvent(QEvent *event)
 {
     if (event->type() != QEvent::ToolTip)

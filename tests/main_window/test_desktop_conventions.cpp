@@ -109,6 +109,7 @@ private slots:
     void focusRingStandsOut();
     void selectionReadsWell_data();
     void selectionReadsWell();
+    void listFramesAreWhole();
 };
 
 void TestDesktopConventions::pointerFollowsRealMouseMoves_data()
@@ -520,6 +521,32 @@ void TestDesktopConventions::selectionReadsWell()
         QtFileDialogs().openFiles("Load", "All Files (*)", false);
     }
     QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
+}
+
+void TestDesktopConventions::listFramesAreWhole()
+{
+    // Run at several scales by CTest (QT_FONT_DPI, QT_SCALE_FACTOR): from the middle of
+    // each empty list, the first pixel that is not the list's white is its frame, darker
+    // than the window around it, on all four sides.
+    ApplyDesignPalette(*qApp);
+    Windows w;
+    QVERIFY(QTest::qWaitForWindowExposed(w.batch));
+    const QImage window = w.batch->grab().toImage();
+    const double scale = window.devicePixelRatio();
+    const QColor outside = window.pixelColor(2, 2);
+    for (ListView *list : {w.batch->ListView1, w.batch->ListView2}) {
+        const QRect area(list->mapTo(w.batch, QPoint()) * scale, list->size() * scale);
+        const QPoint middle = area.center() + QPoint(0, area.height() / 4); // below the header
+        for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1)}) {
+            QPoint at = middle;
+            while (window.rect().contains(at) && window.pixelColor(at) == QColor(Qt::white))
+                at += step;
+            QVERIFY2(window.rect().contains(at) && window.pixelColor(at).lightness() < outside.lightness(),
+                     qPrintable(QStringLiteral("%1 at (%2, %3) of %4: %5 after the white")
+                                    .arg(list->objectName()).arg(at.x()).arg(at.y()).arg(QDebug::toString(area))
+                                    .arg(window.pixelColor(at).name())));
+        }
+    }
 }
 
 QTEST_MAIN(TestDesktopConventions)
