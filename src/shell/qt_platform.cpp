@@ -24,10 +24,19 @@
 namespace octavane {
 namespace {
 
-QWidget *activeWindow()
+// The window a dialog belongs to, so that the desktop places the dialog over it: the
+// active window, or, while the keyboard is in another program's window (so that none of
+// ours is active), our window on screen. Only one of the program's windows shows at a time.
+QWidget *askingWindow()
 {
-    QWidget *w = QApplication::activeWindow();
-    return w && w->isVisible() ? w : nullptr;
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow(); active && active->isVisible())
+        return active;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowType() == Qt::Window)
+            return window;
+    return nullptr;
 }
 
 } // namespace
@@ -123,7 +132,7 @@ QString DisplayText(const QString &text)
 
 void QtMessageService::showMessage(const QString &text, const QString &title, MessageIcon icon)
 {
-    QMessageBox box(activeWindow());
+    QMessageBox box(askingWindow());
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
     box.setText(DisplayText(text));
@@ -142,14 +151,14 @@ QString QtMessageService::inputBox(const QString &prompt, const QString &title,
                                    const QString &defaultText)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(activeWindow(), title, prompt, QLineEdit::Normal,
+    const QString text = QInputDialog::getText(askingWindow(), title, prompt, QLineEdit::Normal,
                                                defaultText, &ok);
     return ok ? text : QString();
 }
 
 QStringList QtFileDialogs::openFiles(const QString &title, const QString &filter, bool multiple)
 {
-    OpenDialog dialog(activeWindow(), title, QString(), filter);
+    OpenDialog dialog(askingWindow(), title, QString(), filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     ListEveryFileForStarDotStar(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -161,7 +170,7 @@ QStringList QtFileDialogs::openFiles(const QString &title, const QString &filter
 
 QString QtFileDialogs::saveFile(const QString &title, const QString &filter)
 {
-    QFileDialog dialog(activeWindow(), title, QString(), filter);
+    QFileDialog dialog(askingWindow(), title, QString(), filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     ListEveryFileForStarDotStar(dialog);
