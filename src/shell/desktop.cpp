@@ -40,6 +40,10 @@ private:
     QList<QWidget *> children() const
     {
         QList<QWidget *> list;
+        // A hidden window (the main window while the batch window is open) offers
+        // nothing to read or press until it is shown again.
+        if (widget()->isWindow() && !widget()->isVisible())
+            return list;
         for (QObject *o : widget()->children()) {
             auto *w = qobject_cast<QWidget *>(o);
             if (w && !w->isWindow() && !IsDecorative(w) && !w->isHidden())

@@ -369,7 +369,13 @@ void TestDesktopConventions::screenReadersSeeWindowsTicksAndNoDecoration()
     for (int i = 0; i < frame->childCount(); ++i)
         seen << frame->child(i)->object()->objectName();
     QCOMPARE(seen, (QStringList{"Text1_1", "Text1_2", "Text1_3", "Text1_4"}));
+    // A hidden window shows nothing, until it is shown again.
+    w.main.hide();
+    QCOMPARE(iface(&w.main)->childCount(), 0);
+    w.main.show();
+    QVERIFY(iface(&w.main)->childCount() > 0);
     Splash splash(w.settings, w.dir.path(), 0);
+    splash.show();
     QAccessibleInterface *notice = iface(&splash);
     QCOMPARE(notice->childCount(), 2); // the picture and the tick box, not the border lines
     QCOMPARE(notice->child(0)->text(QAccessible::Name), QStringLiteral("Start-up notice"));
