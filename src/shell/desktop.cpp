@@ -1,5 +1,8 @@
 #include "desktop.h"
 
+#include "shell/list_accessible.h"
+#include "shell/list_view.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -62,6 +65,8 @@ QAccessibleInterface *Factory(const QString &className, QObject *object)
         return new Container(widget, QAccessible::Window);
     if (className == QLatin1String("octavane::Frame"))
         return new Container(widget, QAccessible::Grouping);
+    if (className == QLatin1String("octavane::ListView"))
+        return NewListAccessible(static_cast<ListView *>(widget));
     return nullptr;
 }
 

@@ -34,6 +34,13 @@ grep -c '^  push button|Clear List|Removes every' "$work/tree.txt" | grep -qx 2 
   fail "the two Clear List buttons are described alike"
 [ "$(grep -c '^    table cell|[0-9.]*|not ticked|.*|Toggle$' "$work/tree.txt")" = 3 ] ||
   fail "result rows without their tick: $(grep 'table cell' "$work/tree.txt")"
+# Toggle ticks the first and third rows; the input list's rows have nothing to toggle.
+"$atspi" toggle Results 0 2
+"$atspi" dump >"$work/tree.txt"
+[ "$(grep -cE '^    table cell\|[0-9.]*\|ticked\|(.*,)?checked,.*\|Toggle$' "$work/tree.txt")" = 2 ] ||
+  fail "Toggle did not tick two rows: $(grep 'table cell|[0-9.]*|' "$work/tree.txt")"
+awk '/^  table\|IPv4\(s\)\|/ { on = 1; next } /^  [^ ]/ { on = 0 } on && /\|Toggle$/' "$work/tree.txt" | grep . &&
+  fail "the input list's rows offer Toggle"
 "$atspi" press "$batch" "< Back"
 "$atspi" wait-window Octavane
 grep -qx 'push button|Start Converting' <<<"$("$atspi" controls Octavane)" || fail "the main window came back without its buttons"

@@ -390,7 +390,18 @@ void TestDesktopConventions::screenReadersSeeWindowsTicksAndNoDecoration()
         QVERIFY(cell->actionInterface() && cell->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
         QCOMPARE(cell->state().checked, row == 1);
         QCOMPARE(cell->text(QAccessible::Description), row == 1 ? QStringLiteral("ticked") : QStringLiteral("not ticked"));
+        // Toggle flips the tick, and says so; the row's selection stays as it was.
+        cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(w.batch->ListView2->Item(row + 1).Checked(), row != 1);
+        QCOMPARE(cell->state().checked, row != 1);
+        QCOMPARE(cell->text(QAccessible::Description), row != 1 ? QStringLiteral("ticked") : QStringLiteral("not ticked"));
+        QVERIFY(!cell->tableCellInterface()->isSelected());
     }
+    // The input list has no ticks: its cells have nothing to toggle.
+    w.batch->ListView1->model().publish();
+    QAccessibleInterface *input = iface(w.batch->ListView1)->tableInterface()->cellAt(0, 0);
+    QCOMPARE(input->text(QAccessible::Name), QStringLiteral("204.93.240.0"));
+    QVERIFY(input->actionInterface()->actionNames().isEmpty());
 }
 
 void TestDesktopConventions::shiftF10OpensContextMenus()
