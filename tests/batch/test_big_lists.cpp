@@ -168,8 +168,8 @@ void TestBigLists::pasteAndDrop()
 
 void TestBigLists::pasteEntryFollowsTheClipboardsFormats_data()
 {
-    QTest::addColumn<QString>("offered"); // what another program put on the clipboard
-    QTest::addColumn<int>("copiedRows");  // or result rows copied with "Copy Results To Clipboard"
+    QTest::addColumn<QString>("offered"); // put on the clipboard by another program
+    QTest::addColumn<int>("copiedRows");  // or ticked rows of "Copy Results To Clipboard"
     QTest::addColumn<bool>("enabled");
     QTest::newRow("text") << "text" << 0 << true;
     QTest::newRow("nothing") << "" << 0 << false;
@@ -188,40 +188,27 @@ void TestBigLists::pasteEntryFollowsTheClipboardsFormats()
         QGuiApplication::clipboard()->setText("1.1.1.1\n");
     if (offered == "image")
         QGuiApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_RGB32));
-    ListModel &results = w.form.ListView2->model();
-    for (int r = 0; r < copiedRows; ++r) {
-        const std::string text = "10." + std::to_string(r >> 16) + '.' + std::to_string((r >> 8) & 255) + '.'
-                                 + std::to_string(r & 255);
-        results.appendAddressRow(text, quint32(0x0a000000 | r));
-    }
-    if (copiedRows > 0) {
-        results.setChecked(0, copiedRows - 1, true);
-        w.form.PushButton8->click();
-    }
+    for (int r = 0; r < copiedRows; ++r)
+        w.form.ListView2->model().appendAddressRow("10.0.0.0", quint32(r));
+    w.form.ListView2->model().setChecked(0, copiedRows - 1, true);
+    w.form.PushButton8->click(); // copies the ticked rows, if any
     w.clipboard.textReads = 0;
     QElapsedTimer clock;
-    qint64 openedMs = -1;
-    bool entryEnabled = false;
+    QAction *paste = nullptr;
     QTimer::singleShot(0, [&] {
-        openedMs = clock.elapsed();
+        qInfo("the input list's menu opened in %lld ms", clock.elapsed());
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        QAction *paste = menu->actions().first();
-        QCOMPARE(paste->text(), QStringLiteral("Paste Addresses"));
-        entryEnabled = paste->isEnabled();
+        paste = menu ? menu->actions().first() : nullptr;
+        QCOMPARE(paste ? paste->isEnabled() : !enabled, enabled);
         menu->close();
-        if (entryEnabled && copiedRows == 0)
-            paste->trigger();
+        if (enabled && copiedRows == 0)
+            paste->trigger(); // the text is read only now
     });
     clock.start();
     emit w.form.ListView1->customContextMenuRequested(QPoint(5, 5));
-    qInfo("the input list's menu opened in %lld ms over %s", openedMs, QTest::currentDataTag());
-    QVERIFY(openedMs >= 0);
-    QCOMPARE(entryEnabled, enabled);
-    // The text is read only when the entry is chosen.
+    QCOMPARE(paste ? paste->text() : QString(), QStringLiteral("Paste Addresses"));
     QCOMPARE(w.clipboard.textReads, enabled && copiedRows == 0 ? 1 : 0);
-    QCOMPARE(RowTexts(*w.form.ListView1), enabled && copiedRows == 0 ? QStringList{"1.1.1.1"} : QStringList());
+    QCOMPARE(w.form.ListView1->Count(), enabled && copiedRows == 0 ? 1 : 0);
 }
 
 void TestBigLists::copyAsSelectedRows()

@@ -4,9 +4,8 @@
 # program with only WAYLAND_DISPLAY set, driven through the accessibility bus and
 # weston's pointer: the batch window, the samples, Start Converting, every row ticked,
 # Copy Results To Clipboard, and the clipboard read back with wl-paste. Then, with the
-# keyboard in another window, every kind of dialog: each must name the batch window as its
-# parent (xdg_toplevel.set_parent, read from the program's Wayland log), so the compositor
-# places it over that window.
+# keyboard elsewhere, every kind of dialog names its window as parent (set_parent in the
+# program's Wayland log), so the compositor places it over that window.
 #   wayland_e2e.sh PATH/TO/octavane
 app=$1
 [ -n "${OCTAVANE_SESSION_BUS:-}" ] || exec env OCTAVANE_SESSION_BUS=1 dbus-run-session -- "$0" "$@"
@@ -62,7 +61,7 @@ done
 "$atspi" press "$batch" "Save Results As Text File"
 "$atspi" press Save Cancel
 sleep 0.5
-# Each toplevel after the two windows is a dialog; its requests follow its creation.
+# Each toplevel after the two windows is a dialog, its requests following its creation.
 unparented=$(awk '
   function done() { if (dialog && !parented) printf "%s ", title }
   /-> xdg_surface@[0-9]+\.get_toplevel/ { done(); dialog = ++toplevels > 2; parented = 0; title = "?" }

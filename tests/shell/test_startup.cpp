@@ -273,20 +273,18 @@ void TestStartup::drawStaysInRange()
 void TestStartup::helpNamesThePageWhenTheOpenerFails_data()
 {
     QTest::addColumn<QString>("opener"); // the desktop's opener (xdg-open), a shell script
-    QTest::addColumn<bool>("named");
-    QTest::newRow("the page opens") << "exit 0" << false;
-    QTest::newRow("no program for web pages") << "exit 3" << true;
-    QTest::newRow("the opener is killed") << "kill -9 $$" << true;
-    QTest::newRow("no opener at all") << QString() << true;
+    QTest::newRow("the page opens") << "exit 0";
+    QTest::newRow("no program for web pages") << "exit 3";
+    QTest::newRow("the opener is killed") << "kill -9 $$";
+    QTest::newRow("no opener at all") << QString();
 }
 
 void TestStartup::helpNamesThePageWhenTheOpenerFails()
 {
     QFETCH(QString, opener);
-    QFETCH(bool, named);
     QTemporaryDir bin;
     if (!opener.isNull()) {
-        writeFile(bin.filePath("xdg-open"), "#!/bin/sh\n: >\"$0.ran\"\n" + opener.toUtf8() + "\n");
+        writeFile(bin.filePath("xdg-open"), "#!/bin/sh\n: >\"$0.ran\"\n" + opener.toUtf8());
         QFile(bin.filePath("xdg-open")).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
     }
     const QByteArray path = qgetenv("PATH");
@@ -299,13 +297,11 @@ void TestStartup::helpNamesThePageWhenTheOpenerFails()
     platform.appDir = bin.path();
     OpenHelpPage(platform);
     qputenv("PATH", path);
-    if (!opener.isNull())
-        QTRY_VERIFY(QFile::exists(bin.filePath("xdg-open.ran")));
+    QTRY_VERIFY(opener.isNull() || QFile::exists(bin.filePath("xdg-open.ran")));
     QTest::qWait(300); // the opener's end reaches the event loop
-    QCOMPARE(messages.shown.size(), named ? 1 : 0);
-    if (named)
-        QCOMPARE(messages.shown[0].text, "No program to open web pages was found. The help page is:\n"
-                                             + QDir::toNativeSeparators(HelpPage(bin.path()).toLocalFile()));
+    const QString named = "No program to open web pages was found. The help page is:\n"
+                          + QDir::toNativeSeparators(HelpPage(bin.path()).toLocalFile());
+    QCOMPARE(messages.texts(), opener == "exit 0" ? QStringList() : QStringList{named});
 }
 
 void TestStartup::splashShownWithSizeAndFrame()
