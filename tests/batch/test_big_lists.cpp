@@ -194,19 +194,20 @@ void TestBigLists::pasteEntryFollowsTheClipboardsFormats()
     w.form.PushButton8->click(); // copies the ticked rows, if any
     w.clipboard.textReads = 0;
     QElapsedTimer clock;
-    QAction *paste = nullptr;
+    QString entry;
     QTimer::singleShot(0, [&] {
         qInfo("the input list's menu opened in %lld ms", clock.elapsed());
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        paste = menu ? menu->actions().first() : nullptr;
+        QAction *paste = menu ? menu->actions().first() : nullptr;
         QCOMPARE(paste ? paste->isEnabled() : !enabled, enabled);
+        entry = paste->text();
         menu->close();
         if (enabled && copiedRows == 0)
             paste->trigger(); // the text is read only now
     });
     clock.start();
     emit w.form.ListView1->customContextMenuRequested(QPoint(5, 5));
-    QCOMPARE(paste ? paste->text() : QString(), QStringLiteral("Paste Addresses"));
+    QCOMPARE(entry, QStringLiteral("Paste Addresses"));
     QCOMPARE(w.clipboard.textReads, enabled && copiedRows == 0 ? 1 : 0);
     QCOMPARE(w.form.ListView1->Count(), enabled && copiedRows == 0 ? 1 : 0);
 }
