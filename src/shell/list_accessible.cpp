@@ -120,10 +120,6 @@ public:
         if (name != toggleAction() || !actionNames().contains(name))
             return;
         view_->model().setData(index(), ticked() ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-        QAccessible::State changed;
-        changed.checked = true;
-        QAccessibleStateChangeEvent event(this, changed);
-        QAccessible::updateAccessibility(&event);
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
@@ -139,8 +135,21 @@ private:
 // holds the corner and the column headers, column 0 the row headers (hidden here).
 class ListTable : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    explicit ListTable(ListView *view) : QAccessibleWidget(view, QAccessible::Table) {}
-    ~ListTable() override { drop(); }
+    explicit ListTable(ListView *view) : QAccessibleWidget(view, QAccessible::Table)
+    {
+        // A tick changed by any means (Toggle, Space, a click, the menu) is told to screen
+        // readers for the cells they know.
+        ticks_ = QObject::connect(&view->model(), &QAbstractItemModel::dataChanged, view,
+                                  [this](const QModelIndex &first, const QModelIndex &last, const QList<int> &roles) {
+                                      if (roles.contains(Qt::CheckStateRole))
+                                          ticksChanged(first.row(), last.row());
+                                  });
+    }
+    ~ListTable() override
+    {
+        QObject::disconnect(ticks_);
+        drop();
+    }
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
@@ -251,6 +260,18 @@ private:
         view()->selectionModel()->select(view()->model().index(row, 0), how | QItemSelectionModel::Rows);
         return true;
     }
+    void ticksChanged(int first, int last) const
+    {
+        for (const QAccessible::Id id : std::as_const(ids_)) {
+            auto *cell = static_cast<ListCell *>(QAccessible::accessibleInterface(id));
+            if (cell && cell->column() == 0 && cell->row() >= first && cell->row() <= last) {
+                QAccessible::State changed;
+                changed.checked = true;
+                QAccessibleStateChangeEvent event(cell, changed);
+                QAccessible::updateAccessibility(&event);
+            }
+        }
+    }
     void drop()
     {
         for (const QAccessible::Id id : std::as_const(ids_))
@@ -259,6 +280,7 @@ private:
     }
 
     mutable QHash<int, QAccessible::Id> ids_;
+    QMetaObject::Connection ticks_;
 };
 
 } // namespace
