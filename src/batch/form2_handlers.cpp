@@ -40,10 +40,12 @@ void Form2::ListView_KeyDown(ListView &list, int keyCode, int shift)
     if (keyCode != kDeleteKey)
         return;
     // The Delete key ignores every failure, above all "no row selected".
-    // The row that takes the focus frame is selected, so a second Delete removes it too.
+    // The row below takes the removed row's place and the selection, so a second
+    // Delete removes it too.
     Quietly([&] {
-        list.Remove(list.SelectedItem().Index());
-        list.selectCurrentRow();
+        const qint64 index = list.SelectedItem().Index();
+        list.Remove(index);
+        list.selectInPlaceOf(index);
     });
 }
 
@@ -55,7 +57,8 @@ void Form2::PushButton1_Click()
     s.run(100, [&] { text = platform_.messages->inputBox(QStringLiteral("Enter IPv4 to add: "), kAppTitle, QStringLiteral("0.0.0.0")); });
     if (s.test(102, [&] { return text.isEmpty(); }))
         return;
-    s.run(104, [&] { ListView1->Add(text); });
+    // The new row is shown and current, wherever the list was scrolled to.
+    s.run(104, [&] { ListView1->select(ListView1->Add(text).Index()); });
 }
 
 // "Start Converting"

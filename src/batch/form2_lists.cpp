@@ -43,13 +43,28 @@ QString Grouped(qint64 n)
 
 void Form2::showInputMenu(const QPoint &at)
 {
+    // One entry a line: its caption, its shortcut, whether it can run now and its handler.
+    // Whatever an entry needs to decide that must be quick: the menu opens at once.
+    struct Entry {
+        const char *caption;
+        const char *shortcut;
+        bool enabled;
+        void (Form2::*handler)();
+    };
+    const Entry entries[] = {
+        // The clipboard's formats say whether it holds text; the text is read when pasted.
+        {"Paste Addresses", "Ctrl+V", platform_.clipboard->hasText(), &Form2::PasteAddresses},
+        {"Check List", nullptr, true, &Form2::CheckList},
+        {"Decode IPv6 Rows", nullptr, true, &Form2::DecodeIpv6Rows},
+        {"Expand Networks", nullptr, true, &Form2::ExpandNetworks},
+    };
     QMenu menu(this);
-    QAction *paste = menu.addAction(QStringLiteral("Paste Addresses"), this, &Form2::PasteAddresses);
-    paste->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
-    paste->setEnabled(!platform_.clipboard->text().isEmpty());
-    menu.addAction(QStringLiteral("Check List"), this, &Form2::CheckList);
-    menu.addAction(QStringLiteral("Decode IPv6 Rows"), this, &Form2::DecodeIpv6Rows);
-    menu.addAction(QStringLiteral("Expand Networks"), this, &Form2::ExpandNetworks);
+    for (const Entry &entry : entries) {
+        QAction *action = menu.addAction(QString::fromLatin1(entry.caption), this, entry.handler);
+        if (entry.shortcut)
+            action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
+        action->setEnabled(entry.enabled);
+    }
     menu.exec(ListView1->viewport()->mapToGlobal(at));
 }
 

@@ -169,11 +169,11 @@ QUrl HelpPage(const QString &appDir)
 void OpenHelpPage(const Platform &platform)
 {
     const QUrl page = HelpPage(platform.appDir);
-    if (!platform.web->open(page))
-        platform.messages->showMessage(
-            QStringLiteral("No program to open web pages was found. The help page is:\n%1")
-                .arg(QDir::toNativeSeparators(page.toLocalFile())),
-            kAppTitle, MessageIcon::None);
+    platform.web->open(page, [messages = platform.messages, page] {
+        messages->showMessage(QStringLiteral("No program to open web pages was found. The help page is:\n%1")
+                                  .arg(QDir::toNativeSeparators(page.toLocalFile())),
+                              kAppTitle, MessageIcon::None);
+    });
 }
 
 } // namespace octavane

@@ -1,5 +1,8 @@
 #include "desktop.h"
 
+#include "shell/list_accessible.h"
+#include "shell/list_view.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -40,6 +43,10 @@ private:
     QList<QWidget *> children() const
     {
         QList<QWidget *> list;
+        // A hidden window (the main window while the batch window is open) offers
+        // nothing to read or press until it is shown again.
+        if (widget()->isWindow() && !widget()->isVisible())
+            return list;
         for (QObject *o : widget()->children()) {
             auto *w = qobject_cast<QWidget *>(o);
             if (w && !w->isWindow() && !IsDecorative(w) && !w->isHidden())
@@ -58,6 +65,8 @@ QAccessibleInterface *Factory(const QString &className, QObject *object)
         return new Container(widget, QAccessible::Window);
     if (className == QLatin1String("octavane::Frame"))
         return new Container(widget, QAccessible::Grouping);
+    if (className == QLatin1String("octavane::ListView"))
+        return NewListAccessible(static_cast<ListView *>(widget));
     return nullptr;
 }
 
@@ -69,7 +78,8 @@ QPalette DesignPalette()
     // desktop's palette (or its style's) remains.
     QPalette p(QColor(0xef, 0xef, 0xef));
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        p.setColor(group, QPalette::Highlight, QColor(0x30, 0x8c, 0xc6));
+        // Selected rows and highlighted menu entries: white on this blue is 5.3:1.
+        p.setColor(group, QPalette::Highlight, QColor(0x24, 0x70, 0xa8));
         p.setColor(group, QPalette::HighlightedText, Qt::white);
         p.setColor(group, QPalette::ToolTipBase, QColor(0xff, 0xff, 0xdc));
         p.setColor(group, QPalette::ToolTipText, Qt::black);

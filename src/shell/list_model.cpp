@@ -244,9 +244,13 @@ Qt::ItemFlags ListModel::flags(const QModelIndex &index) const
 
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
-        && section < columns())
-        return headers_[section];
+    // A header cut by its column's width shows its whole caption as its tooltip.
+    if (orientation == Qt::Horizontal && section >= 0 && section < columns()) {
+        if (role == Qt::DisplayRole)
+            return headers_[section];
+        if (role == Qt::ToolTipRole)
+            return headers_[section].trimmed();
+    }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

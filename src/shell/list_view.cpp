@@ -148,11 +148,13 @@ ListItem ListView::Item(qint64 i) const
 
 void ListView::Remove(qint64 i) { model_->removeRow(rowOffset(i)); }
 
-void ListView::selectCurrentRow()
+void ListView::selectInPlaceOf(qint64 i)
 {
-    const QModelIndex current = currentIndex();
-    if (current.isValid())
-        selectionModel()->select(current, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    model_->publish();
+    if (Count() == 0)
+        return;
+    const QModelIndex next = model_->index(int(std::clamp<qint64>(i, 1, Count()) - 1), 0);
+    selectionModel()->setCurrentIndex(next, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void ListView::Clear() { model_->clearRows(); }
@@ -206,6 +208,7 @@ void ListView::select(qint64 i)
     model_->publish();
     const qint64 row = rowOffset(i);
     setCurrentIndex(model_->index(int(row), 0));
+    scrollTo(currentIndex());
 }
 
 qint64 ListView::rowOffset(qint64 i) const
@@ -268,6 +271,24 @@ QModelIndex ListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     return next.isValid() ? next.sibling(next.row(), 0) : next;
 }
 
+bool ListView::event(QEvent *event)
+{
+    const bool handled = QTableView::event(event);
+    if (event->type() == QEvent::Paint && frameShape() != QFrame::NoFrame) {
+        // The style draws the frame as a line one pixel inside the edge, which at a
+        // fractional scale (1.5) rounds under the viewport on the right and at the bottom.
+        // The outermost ring, filled, stays whole at every scale.
+        QPainter painter(this);
+        const QColor border = palette().color(QPalette::Window).darker(130);
+        const QRect r = rect();
+        painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), border);
+        painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), border);
+        painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), border);
+        painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), border);
+    }
+    return handled;
+}
+
 bool ListView::viewportEvent(QEvent *event)
 {
     if (event->type() != QEvent::ToolTip)
@@ -294,14 +315,13 @@ void ListView::fitColumns()
     model_->publish();
     model_->refreshWidths();
     const RowStore &store = model_->store();
-    const QFontMetrics header(horizontalHeader()->font());
     const int indicator = model_->checkable() ? style()->pixelMetric(QStyle::PM_IndicatorWidth) + 8 : 0;
     for (int c = 0; c < store.columns(); ++c) {
         const qint64 row = store.longestRow(c);
         const QString longest = row >= 0 ? model_->cell(row, c).left(1000) : QString();
         const int cells = fontMetrics().horizontalAdvance(longest) + 12 + (c == 0 ? indicator : 0);
-        const int title = header.horizontalAdvance(model_->header(c)) + 16;
-        setColumnWidth(c, std::max(cells, title));
+        // The header's caption as the style draws it, with its margins.
+        setColumnWidth(c, std::max(cells, horizontalHeader()->sectionSizeHint(c)));
     }
 }
 

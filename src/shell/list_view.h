@@ -62,9 +62,11 @@ public:
     // The selected row: the current row (the one with the focus frame) when it is
     // selected; otherwise a ListItem that is nothing.
     ListItem SelectedItem() const;
+    // Makes row i the current and only selected row, scrolled into view.
     void select(qint64 i);
-    // Adds the row with the focus frame to the selection (after a removal moved the frame).
-    void selectCurrentRow();
+    // After row i was removed: the row that took its place (or the new last row, when
+    // i was the last) gets the focus frame and joins the selection, as in a file manager.
+    void selectInPlaceOf(qint64 i);
     // The selected rows as ranges of row offsets (first, last), in row order.
     std::vector<std::pair<qint64, qint64>> selectedRanges() const;
 
@@ -82,6 +84,7 @@ signals:
     void pointerMoved();
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     bool viewportEvent(QEvent *event) override;

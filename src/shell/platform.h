@@ -42,6 +42,8 @@ public:
     // Puts UTF-8 text on the clipboard that is made when a program asks for it.
     virtual void setUtf8Source(std::function<QByteArray()> render) { setText(DecodeUtf8(render())); }
     virtual QString text() const = 0;
+    // Whether the clipboard offers text, from its formats alone: nothing is read or made.
+    virtual bool hasText() const = 0;
 };
 
 class SettingsStore {
@@ -54,9 +56,10 @@ public:
 class WebOpener {
 public:
     virtual ~WebOpener() = default;
-    // Opens the page with the system's default handler and does not wait for it; false
-    // when there is no program to ask.
-    virtual bool open(const QUrl &url) = 0;
+    // Opens the page with the system's default handler and does not wait for it.
+    // `failed` runs, now or once the opener has ended, when there is no program to ask
+    // or it could not open the page.
+    virtual void open(const QUrl &url, std::function<void()> failed = {}) = 0;
 };
 
 // Everything a window needs from outside, handed to it when it is made.

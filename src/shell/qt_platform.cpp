@@ -15,17 +15,28 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
+#include <QStandardPaths>
 
 namespace octavane {
 namespace {
 
-QWidget *activeWindow()
+// The window a dialog belongs to, so that the desktop places the dialog over it: the
+// active window, or, while the keyboard is in another program's window (so that none of
+// ours is active), our window on screen. Only one of the program's windows shows at a time.
+QWidget *askingWindow()
 {
-    QWidget *w = QApplication::activeWindow();
-    return w && w->isVisible() ? w : nullptr;
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow(); active && active->isVisible())
+        return active;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowType() == Qt::Window)
+            return window;
+    return nullptr;
 }
 
 } // namespace
@@ -121,7 +132,7 @@ QString DisplayText(const QString &text)
 
 void QtMessageService::showMessage(const QString &text, const QString &title, MessageIcon icon)
 {
-    QMessageBox box(activeWindow());
+    QMessageBox box(askingWindow());
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
     box.setText(DisplayText(text));
@@ -140,14 +151,14 @@ QString QtMessageService::inputBox(const QString &prompt, const QString &title,
                                    const QString &defaultText)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(activeWindow(), title, prompt, QLineEdit::Normal,
+    const QString text = QInputDialog::getText(askingWindow(), title, prompt, QLineEdit::Normal,
                                                defaultText, &ok);
     return ok ? text : QString();
 }
 
 QStringList QtFileDialogs::openFiles(const QString &title, const QString &filter, bool multiple)
 {
-    OpenDialog dialog(activeWindow(), title, QString(), filter);
+    OpenDialog dialog(askingWindow(), title, QString(), filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     ListEveryFileForStarDotStar(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -159,7 +170,7 @@ QStringList QtFileDialogs::openFiles(const QString &title, const QString &filter
 
 QString QtFileDialogs::saveFile(const QString &title, const QString &filter)
 {
-    QFileDialog dialog(activeWindow(), title, QString(), filter);
+    QFileDialog dialog(askingWindow(), title, QString(), filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     ListEveryFileForStarDotStar(dialog);
@@ -207,6 +218,12 @@ void QtClipboard::setUtf8Source(std::function<QByteArray()> render)
 
 QString QtClipboard::text() const { return QGuiApplication::clipboard()->text(); }
 
+bool QtClipboard::hasText() const
+{
+    const QMimeData *offered = QGuiApplication::clipboard()->mimeData();
+    return offered && offered->hasText();
+}
+
 std::optional<QString> QtSettingsStore::value(const QString &key) const
 {
     const QSettings settings(QStringLiteral("Kestrelby"), QStringLiteral("Octavane"));
@@ -222,6 +239,38 @@ void QtSettingsStore::setValue(const QString &key, const QString &value)
     settings.sync();
 }
 
-bool QtWebOpener::open(const QUrl &url) { return QDesktopServices::openUrl(url); }
+void QtWebOpener::open(const QUrl &url, std::function<void()> failed)
+{
+    const auto fail = [failed] {
+        if (failed)
+            failed();
+    };
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return fail();
+    // Never waited for: the process reports its end to the event loop.
+    auto *process = new QProcess(qApp);
+    process->setProgram(opener);
+    process->setArguments({url.toString(QUrl::FullyEncoded)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(process, &QProcess::finished, process, [process, fail](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0)
+            fail();
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, fail](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        fail();
+        process->deleteLater();
+    });
+    process->start();
+#else
+    if (!QDesktopServices::openUrl(url))
+        fail();
+#endif
+}
 
 } // namespace octavane

@@ -27,6 +27,7 @@ public:
     void setText(const QString &text) override;
     void setUtf8Source(std::function<QByteArray()> render) override;
     QString text() const override;
+    bool hasText() const override;
 };
 
 // Per-user settings of organization "Kestrelby", application "Octavane".
@@ -36,9 +37,12 @@ public:
     void setValue(const QString &key, const QString &value) override;
 };
 
+// On Linux the desktop's opener (xdg-open) runs as a child process whose exit status is
+// heard: it fails where no program for the page is set up, which QDesktopServices
+// cannot tell.
 class QtWebOpener : public WebOpener {
 public:
-    bool open(const QUrl &url) override;
+    void open(const QUrl &url, std::function<void()> failed = {}) override;
 };
 
 // A Windows "*.*" filter entry means every file, also one without a dot in its name.

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -56,6 +57,8 @@ private slots:
     void checkListReasons_data();
     void checkListReasons();
     void pasteAndDrop();
+    void pasteEntryFollowsTheClipboardsFormats_data();
+    void pasteEntryFollowsTheClipboardsFormats();
     void copyAsSelectedRows();
     void rewritingEntries_data();
     void rewritingEntries();
@@ -166,6 +169,52 @@ void TestBigLists::pasteAndDrop()
     QCOMPARE(RowTexts(*w.form.ListView1).mid(5), (QStringList{"5.5.5.5", "6.6.6.6"}));
     QCOMPARE(w.messages.texts(), QStringList{"File not found"});
     QCOMPARE(w.form.MousePointer(), int(kPointerDefault));
+}
+
+void TestBigLists::pasteEntryFollowsTheClipboardsFormats_data()
+{
+    QTest::addColumn<QString>("offered"); // put on the clipboard by another program
+    QTest::addColumn<int>("copiedRows");  // or ticked rows of "Copy Results To Clipboard"
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("text") << "text" << 0 << true;
+    QTest::newRow("nothing") << "" << 0 << false;
+    QTest::newRow("an image only") << "image" << 0 << false;
+    QTest::newRow("a million copied rows") << "" << 1000000 << true;
+}
+
+void TestBigLists::pasteEntryFollowsTheClipboardsFormats()
+{
+    QFETCH(QString, offered);
+    QFETCH(int, copiedRows);
+    QFETCH(bool, enabled);
+    Window w;
+    QGuiApplication::clipboard()->clear();
+    if (offered == "text")
+        QGuiApplication::clipboard()->setText("1.1.1.1\n");
+    if (offered == "image")
+        QGuiApplication::clipboard()->setImage(QImage(4, 4, QImage::Format_RGB32));
+    for (int r = 0; r < copiedRows; ++r)
+        w.form.ListView2->model().appendAddressRow("10.0.0.0", quint32(r));
+    w.form.ListView2->model().setChecked(0, copiedRows - 1, true);
+    w.form.PushButton8->click(); // copies the ticked rows, if any
+    w.clipboard.textReads = 0;
+    QElapsedTimer clock;
+    QString entry;
+    QTimer::singleShot(0, [&] {
+        qInfo("the input list's menu opened in %lld ms", clock.elapsed());
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QAction *paste = menu ? menu->actions().first() : nullptr;
+        QCOMPARE(paste ? paste->isEnabled() : !enabled, enabled);
+        entry = paste->text();
+        menu->close();
+        if (enabled && copiedRows == 0)
+            paste->trigger(); // the text is read only now
+    });
+    clock.start();
+    emit w.form.ListView1->customContextMenuRequested(QPoint(5, 5));
+    QCOMPARE(entry, QStringLiteral("Paste Addresses"));
+    QCOMPARE(w.clipboard.textReads, enabled && copiedRows == 0 ? 1 : 0);
+    QCOMPARE(w.form.ListView1->Count(), enabled && copiedRows == 0 ? 1 : 0);
 }
 
 void TestBigLists::copyAsSelectedRows()

@@ -123,6 +123,9 @@ void TestForm2::addOneIPv4()
     QCOMPARE(Fixture::rows(*f.form->ListView1), rows);
     QCOMPARE(f.messages.inputsAsked.first(), (QStringList{"Enter IPv4 to add: ", "Octavane", "0.0.0.0"}));
     QVERIFY(f.messages.shown.isEmpty());
+    ListView *list = f.form->ListView1; // the newest row is the selected one, in view
+    QCOMPARE(list->SelectedItem().isNothing() ? 0 : list->SelectedItem().Index(), rows.size());
+    QVERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex())) || rows.isEmpty());
 }
 
 void TestForm2::samplesAppend()

@@ -6,6 +6,8 @@
 #   atspi.py focus WINDOW ROLE NAME     give the keyboard focus to that control
 #   atspi.py where WINDOW ROW           the window's size, and the tick box of that result row
 #                                       in the window's coordinates: "W H X Y"
+#   atspi.py controls WINDOW            what can be pressed or toggled in the windows titled
+#                                       WINDOW, shown or hidden: "role|name" lines
 #   atspi.py dump                       every window's tree: role, name, description, states
 #   atspi.py wait-window TITLE          wait until a window with that name exists
 import sys
@@ -95,6 +97,13 @@ def main():
                 return
             time.sleep(0.1)
         sys.exit(f"atspi: no window '{sys.argv[2]}'")
+    elif command == "controls":
+        a = app()
+        for w in [a.getChildAtIndex(i) for i in range(a.childCount)]:
+            if w is not None and w.name == sys.argv[2]:
+                for depth, node in walk(w):
+                    if depth and actions(node):
+                        print(f"{node.getRoleName()}|{node.name}")
     elif command == "dump":
         for w in windows():
             for depth, node in walk(w):

@@ -22,6 +22,8 @@ hasnt '^  +frame\|'                     # the outline around the address
 "$atspi" press Octavane "Convert Multiple Addresses At Once"
 "$atspi" wait-window "Octavane: Convert Multiple Addresses" || fail "no batch window"
 batch="Octavane: Convert Multiple Addresses"
+hidden=$("$atspi" controls Octavane)
+[ -z "$hidden" ] || fail "the hidden main window can still be pressed: $hidden"
 "$atspi" press "$batch" "Load Sample/Example IPs"
 "$atspi" press "$batch" "Start Converting"
 "$atspi" press Octavane OK
@@ -32,6 +34,16 @@ grep -c '^  push button|Clear List|Removes every' "$work/tree.txt" | grep -qx 2 
   fail "the two Clear List buttons are described alike"
 [ "$(grep -c '^    table cell|[0-9.]*|not ticked|.*|Toggle$' "$work/tree.txt")" = 3 ] ||
   fail "result rows without their tick: $(grep 'table cell' "$work/tree.txt")"
+# Toggle ticks the first and third rows; the input list's rows have nothing to toggle.
+"$atspi" toggle Results 0 2
+"$atspi" dump >"$work/tree.txt"
+[ "$(grep -cE '^    table cell\|[0-9.]*\|ticked\|(.*,)?checked,.*\|Toggle$' "$work/tree.txt")" = 2 ] ||
+  fail "Toggle did not tick two rows: $(grep 'table cell|[0-9.]*|' "$work/tree.txt")"
+awk '/^  table\|IPv4\(s\)\|/ { on = 1; next } /^  [^ ]/ { on = 0 } on && /\|Toggle$/' "$work/tree.txt" | grep . &&
+  fail "the input list's rows offer Toggle"
+"$atspi" press "$batch" "< Back"
+"$atspi" wait-window Octavane
+grep -qx 'push button|Start Converting' <<<"$("$atspi" controls Octavane)" || fail "the main window came back without its buttons"
 stop_app
 
 # 2. A dark GTK theme: button captions and labels keep a contrast of 4.5:1 or more.

@@ -17,6 +17,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QAccessibleActionInterface>
 #include <QSignalSpy>
 #include <QTest>
@@ -106,6 +107,7 @@ private slots:
     void shiftF10OpensContextMenus();
     void cutCellsShowTheirTextAndFitColumnsWidens();
     void focusRingStandsOut();
+    void listFramesAreWhole();
 };
 
 void TestDesktopConventions::pointerFollowsRealMouseMoves_data()
@@ -330,6 +332,13 @@ void TestDesktopConventions::legibleUnderADarkDesktopPalette()
         const QRect tick = results->visualRect(results->model().index(0, 0));
         QVERIFY2(InkContrast(results->viewport(), tick.adjusted(0, 0, -tick.width() + tick.height(), 0)) >= 3,
                  "an unticked tick box");
+        results->select(1); // selected rows and highlighted menu entries
+        QVERIFY2(InkContrast(results->viewport(), results->visualRect(results->model().index(0, 1))) >= 4.5, "a selected row");
+        QMenu menu;
+        QAction *entry = menu.addAction("Check List");
+        menu.popup({});
+        menu.setActiveAction(entry);
+        QVERIFY2(InkContrast(&menu, menu.actionGeometry(entry).adjusted(2, 1, -2, -1)) >= 4.5, "a menu entry");
     }
     QtMessageService messages;
     double message = 0;
@@ -366,6 +375,7 @@ void TestDesktopConventions::screenReadersSeeWindowsTicksAndNoDecoration()
         seen << frame->child(i)->object()->objectName();
     QCOMPARE(seen, (QStringList{"Text1_1", "Text1_2", "Text1_3", "Text1_4"}));
     Splash splash(w.settings, w.dir.path(), 0);
+    splash.show();
     QAccessibleInterface *notice = iface(&splash);
     QCOMPARE(notice->childCount(), 2); // the picture and the tick box, not the border lines
     QCOMPARE(notice->child(0)->text(QAccessible::Name), QStringLiteral("Start-up notice"));
@@ -380,7 +390,11 @@ void TestDesktopConventions::screenReadersSeeWindowsTicksAndNoDecoration()
         QVERIFY(cell->actionInterface() && cell->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
         QCOMPARE(cell->state().checked, row == 1);
         QCOMPARE(cell->text(QAccessible::Description), row == 1 ? QStringLiteral("ticked") : QStringLiteral("not ticked"));
+        cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction()); // flips the tick
+        QCOMPARE(w.batch->ListView2->Item(row + 1).Checked(), row != 1);
     }
+    w.batch->ListView1->model().publish(); // the input list has no ticks to toggle
+    QVERIFY(iface(w.batch->ListView1)->tableInterface()->cellAt(0, 0)->actionInterface()->actionNames().isEmpty());
 }
 
 void TestDesktopConventions::shiftF10OpensContextMenus()
@@ -414,9 +428,15 @@ void TestDesktopConventions::cutCellsShowTheirTextAndFitColumnsWidens()
     };
     QCOMPARE(tipAt(0, 1), QStringLiteral("0000:0000:0000:0000:0000:0000:CC5D:F000")); // cut at the column's own width
     QCOMPARE(tipAt(0, 2), QString());                                                 // "::CC5D:F000" fits
+    QHeaderView *headers = results->horizontalHeader();
+    QHelpEvent help(QEvent::ToolTip, QPoint(headers->sectionViewportPosition(3) + 9, 9), QPoint());
+    QCoreApplication::sendEvent(headers->viewport(), &help); // a cut header shows its whole caption
+    QCOMPARE(QToolTip::text(), QStringLiteral("IPv6 and Dot Notation Full Address"));
     results->fitColumns();
+    const int margins = 2 * headers->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, headers);
     for (int c = 0; c < 5; ++c)
-        QVERIFY(results->columnWidth(c) >= results->fontMetrics().horizontalAdvance(results->model().cell(2, c)));
+        QVERIFY(results->columnWidth(c) - margins >= std::max(results->fontMetrics().horizontalAdvance(results->model().cell(2, c)),
+                                                              headers->fontMetrics().horizontalAdvance(results->columnText(c + 1))));
     QCOMPARE(tipAt(0, 1), QString());
 }
 
@@ -438,6 +458,24 @@ void TestDesktopConventions::focusRingStandsOut()
     QVERIFY(ringPixels(w.main.PushButton5) > 0);
     QCOMPARE(ringPixels(w.main.PushButton4), 0);
     QVERIFY(Contrast(PushButton::FocusRingColor(), Qt::white) >= 3);
+}
+
+void TestDesktopConventions::listFramesAreWhole()
+{
+    // At each scale CTest runs it with: left, right and below the white inside each empty
+    // list comes its frame, darker than the window.
+    ApplyDesignPalette(*qApp);
+    Windows w;
+    const QImage window = w.batch->grab().toImage();
+    for (ListView *list : {w.batch->ListView1, w.batch->ListView2}) {
+        const QRect area(list->mapTo(w.batch, QPoint()) * window.devicePixelRatio(), list->size() * window.devicePixelRatio());
+        for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1)}) {
+            QPoint at = area.center() + QPoint(0, area.height() / 4);
+            while (window.pixelColor(at) == QColor(Qt::white))
+                at += step;
+            QVERIFY2(window.pixelColor(at).lightness() < window.pixelColor(2, 2).lightness(), qPrintable(list->objectName()));
+        }
+    }
 }
 
 QTEST_MAIN(TestDesktopConventions)

@@ -1,6 +1,7 @@
 // Start-up routines on test windows: file test, skin and colours, centring, the hand
 // pointer, the home page draw, and the start-up notice with its setting.
 #include "conversion/failure.h"
+#include "shell/controls.h"
 #include "shell/form.h"
 #include "shell/qt_platform.h"
 #include "shell/skin.h"
@@ -81,6 +82,8 @@ private slots:
     void homePageOnlyOnSeven_data();
     void homePageOnlyOnSeven();
     void drawStaysInRange();
+    void helpNamesThePageWhenTheOpenerFails_data();
+    void helpNamesThePageWhenTheOpenerFails();
     void splashShownWithSizeAndFrame();
     void splashSuppressedBySetting_data();
     void splashSuppressedBySetting();
@@ -265,6 +268,40 @@ void TestStartup::drawStaysInRange()
 {
     const int r = DrawPercentFromTimeOfDay();
     QVERIFY(r >= 1 && r <= 100);
+}
+
+void TestStartup::helpNamesThePageWhenTheOpenerFails_data()
+{
+    QTest::addColumn<QString>("opener"); // the desktop's opener (xdg-open), a shell script
+    QTest::newRow("the page opens") << "exit 0";
+    QTest::newRow("no program for web pages") << "exit 3";
+    QTest::newRow("the opener is killed") << "kill -9 $$";
+    QTest::newRow("no opener at all") << QString();
+}
+
+void TestStartup::helpNamesThePageWhenTheOpenerFails()
+{
+    QFETCH(QString, opener);
+    QTemporaryDir bin;
+    if (!opener.isNull()) {
+        writeFile(bin.filePath("xdg-open"), "#!/bin/sh\n: >\"$0.ran\"\n" + opener.toUtf8());
+        QFile(bin.filePath("xdg-open")).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path())); // no other opener
+    octavane::testing::FakeMessages messages;
+    QtWebOpener web;
+    Platform platform;
+    platform.messages = &messages;
+    platform.web = &web;
+    platform.appDir = bin.path();
+    OpenHelpPage(platform);
+    qputenv("PATH", path);
+    QTRY_VERIFY(opener.isNull() || QFile::exists(bin.filePath("xdg-open.ran")));
+    QTest::qWait(300); // the opener's end reaches the event loop
+    const QString named = "No program to open web pages was found. The help page is:\n"
+                          + QDir::toNativeSeparators(HelpPage(bin.path()).toLocalFile());
+    QCOMPARE(messages.texts(), opener == "exit 0" ? QStringList() : QStringList{named});
 }
 
 void TestStartup::splashShownWithSizeAndFrame()

@@ -72,10 +72,11 @@ class FakeWebOpener : public WebOpener {
 public:
     QList<QUrl> opened;
     bool hasBrowser = true;
-    bool open(const QUrl &url) override
+    void open(const QUrl &url, std::function<void()> failed) override
     {
         opened.append(url);
-        return hasBrowser;
+        if (!hasBrowser && failed)
+            failed();
     }
 };
 

@@ -11,11 +11,21 @@
 
 namespace octavane::testing {
 
+// The real clipboard, counting how often the program reads its text.
+struct ReadCountingClipboard : QtClipboard {
+    mutable int textReads = 0;
+    QString text() const override
+    {
+        ++textReads;
+        return QtClipboard::text();
+    }
+};
+
 struct TestPlatform {
     QTemporaryDir dir; // the program's folder
     FakeMessages messages;
     FakeFileDialogs files;
-    QtClipboard clipboard; // the real clipboard
+    ReadCountingClipboard clipboard;
     MemorySettings settings;
     FakeWebOpener web;
     Platform platform;
