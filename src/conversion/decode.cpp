@@ -8,8 +8,9 @@
 namespace octavane {
 namespace {
 
-constexpr Ipv6Bytes kWellKnown{0x00, 0x64, 0xff, 0x9b};
-constexpr Ipv6Bytes kLocalUse{0x00, 0x64, 0xff, 0x9b, 0x00, 0x01};
+// 64:ff9b::/96 and RFC 8215's 64:ff9b:1::/48, as the first bits of an address.
+constexpr std::uint64_t kWellKnownHigh = 0x0064ff9b00000000;
+constexpr std::uint64_t kLocalUseHigh = 0x0064ff9b0001;
 
 // Where the IPv4 bits sit in an address of one kind: `count` bits from IPv6 bit `start`
 // on (skipping bits 64 to 71 when `skip`), after `fixedBits` high bits that the address
@@ -57,7 +58,10 @@ NoIpv4 Locate(const Bits128 &bits, const DecodeSettings &settings, Placement &p,
     for (const Nat64Prefix &prefix : settings.nat64)
         if ((!best || prefix.length > best->length) && Under(bits, prefix.bytes, prefix.length))
             best = &prefix;
-    nat64Length = best ? best->length : Under(bits, kWellKnown, 96) ? 96 : Under(bits, kLocalUse, 48) ? 48 : 0;
+    nat64Length = best                                                   ? best->length
+                  : bits.high == kWellKnownHigh && bits.low >> 32 == 0 ? 96
+                  : bits.high >> 16 == kLocalUseHigh                   ? 48
+                                                                       : 0;
     if (nat64Length) {
         p.kind = EmbeddingKind::Nat64;
         if (!best || nat64Length == 96) {
@@ -214,7 +218,12 @@ Decoded DecodeText(std::string_view text, const DecodeSettings &settings, Ipv6By
 {
     text = Trimmed(text);
     const Parts parts = Split(text);
-    if (parts.address.find('%') != std::string_view::npos && parts.address.find(':') != std::string_view::npos)
+    bool colon = false, percent = false;
+    for (const char c : parts.address) {
+        colon |= c == ':';
+        percent |= c == '%';
+    }
+    if (percent && colon)
         return Fail(NoIpv4::ZoneIndex);
     if (parts.hasPort) {
         const auto port = parts.port.starts_with(':') ? ReadLength(parts.port.substr(1), 65535) : std::nullopt;
@@ -223,7 +232,7 @@ Decoded DecodeText(std::string_view text, const DecodeSettings &settings, Ipv6By
     }
     int length = -1;
     if (parts.hasLength) {
-        const bool v6 = parts.address.find(':') != std::string_view::npos;
+        const bool v6 = colon;
         const auto read = ReadLength(parts.length, v6 ? 128 : 32);
         if (!read)
             return Fail(NoIpv4::BadLength);
@@ -242,7 +251,7 @@ Decoded DecodeText(std::string_view text, const DecodeSettings &settings, Ipv6By
             return d;
         }
     }
-    if (parts.address.find(':') != std::string_view::npos) {
+    if (colon) {
         if (!ReadIPv6(parts.address, bytes))
             return Fail(NoIpv4::NotAnAddress);
         return DecodeBits(Bits128::Of(bytes), length, settings);
