@@ -1,9 +1,9 @@
 // octavane-cli against the plain single-pass reference, in one run:
 //   bench_cli [--rows N] [--stream-rows M]
 // Times stream_bound and `octavane-cli -f LIST --format tsv > /dev/null` on the same
-// N-address list (1,000,000 by default), each column alone and all twelve together,
-// then streams M addresses (10,000,000 by default) through octavane-cli and prints its
-// peak memory, and the peak memory of a 50 MB line in both readings. Then the other
+// N-address list (1,000,000 by default), then csv against tsv, each column alone and all
+// twelve together, then streams M addresses (10,000,000 by default) through octavane-cli
+// and prints its peak memory, and the peak memory of a 50 MB line in both readings. Then the other
 // readings against the plain one: N IPv6 lines of every kind decoded against the short
 // column of N IPv4 lines; 10.0.0.0/8 expanded against a file of its 16,777,216
 // addresses; the third field of an N-record CSV file against the same addresses as lines.
@@ -150,6 +150,11 @@ int main(int argc, char **argv)
     const auto bound = Run(here + "/stream_bound", {list, dir.filePath("bound.txt")});
     const auto tsv = Run(cli, {"-f", list, "--format", "tsv"});
     std::printf("bound_s %.3f\ncli_tsv_s %.3f\nratio %.2f\n", bound.first, tsv.first, tsv.first / bound.first);
+    // The same rows as CSV, and the same again with the formula guard on every cell.
+    const auto csv = Run(cli, {"-f", list, "--format", "csv"});
+    const auto csvSafe = Run(cli, {"-f", list, "--format", "csv", "--csv-safe"});
+    std::printf("cli_csv_s %.3f (%.2f x tsv)\ncli_csv_safe_s %.3f (%.2f x tsv)\n", csv.first, csv.first / tsv.first,
+                csvSafe.first, csvSafe.first / tsv.first);
     double shortColumn = 0;
     QStringList all;
     for (const FormInfo &form : Forms()) {
@@ -180,5 +185,5 @@ int main(int argc, char **argv)
     const auto stream = Run(cli, {"-f", big, "--format", "tsv"});
     std::printf("stream_rows %lld\nstream_s %.3f\nstream_peak_rss_mib %lld\n", streamRows, stream.first,
                 stream.second);
-    return bound.first > 0 && tsv.first > 0 && stream.first > 0 && readings ? 0 : 1;
+    return bound.first > 0 && tsv.first > 0 && csv.first > 0 && csvSafe.first > 0 && stream.first > 0 && readings ? 0 : 1;
 }

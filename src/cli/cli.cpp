@@ -40,26 +40,30 @@ public:
     {
     }
 
-    void row(std::string_view bytes, std::string_view source, qint64 line, bool startOfInput)
+    // One line, or one argument, which is never skipped as empty.
+    void row(std::string_view bytes, std::string_view source, qint64 line, bool startOfInput, bool argument = false)
     {
-        std::string_view text = ValidUtf8(bytes, spare_);
         errors_.clear();
         if (options_.window) {
-            windowRow(text, source, line);
+            windowRow(ValidUtf8(bytes, spare_), bytes, source, line);
             return;
         }
-        if (startOfInput && text.starts_with(kBom))
-            text.remove_prefix(kBom.size());
-        text = Trimmed(text);
-        if (text.empty())
+        std::string_view raw = bytes;
+        if (startOfInput && raw.starts_with(kBom))
+            raw.remove_prefix(kBom.size());
+        raw = Trimmed(raw);
+        if (raw.empty() && !argument)
             return; // no row, but the line counts
-        std::string reason;
-        const std::optional<quint32> address = ReadStrictIPv4(text, reason);
+        // A byte that is not UTF-8 is kept in the original cell, as U+FFFD, and refuses the line.
+        const bool utf8 = IsValidUtf8(raw);
+        const std::string_view text = utf8 ? raw : ValidUtf8(raw, spare_);
+        std::string reason = "not UTF-8";
+        const std::optional<quint32> address = utf8 ? ReadStrictIPv4(text, reason) : std::nullopt;
         for (std::size_t c = 0; c < cells_.size(); ++c)
             cells_[c] = options_.columns[c] == AddressForm::Original ? Cell{text, {}}
                         : address ? form(c, text, *address) : Cell{};
         if (!address)
-            fail(source, line, {}, reason, text);
+            fail(source, line, {}, reason, raw);
         writer_.row(cells_, source, line, errors_);
     }
 
@@ -67,7 +71,7 @@ public:
     {
         std::fill(cells_.begin(), cells_.end(), Cell{});
         errors_.clear();
-        fail(source, line, {}, options_.window ? "line longer than 256 MiB" : "line longer than 1 MiB", {}, false);
+        fail(source, line, {}, options_.window ? "line longer than 256 MiB" : "line longer than 1 MiB", std::nullopt);
         writer_.row(cells_, source, line, errors_);
     }
 
@@ -81,8 +85,9 @@ private:
         return {pieces.head, pieces.tail};
     }
 
-    // The batch window's cells for any text; the embeddings read it strictly.
-    void windowRow(std::string_view text, std::string_view source, qint64 line)
+    // The batch window's cells for any text; the embeddings read it strictly. The
+    // diagnostics quote the line's bytes, raw.
+    void windowRow(std::string_view text, std::string_view raw, std::string_view source, qint64 line)
     {
         quint32 common = 0;
         const bool isCommon = ReadCommonAddress(text, common);
@@ -97,7 +102,7 @@ private:
                 if (*strict)
                     cells_[c] = form(c, text, **strict);
                 else
-                    fail(source, line, info.name, strictReason, text);
+                    fail(source, line, info.name, strictReason, raw);
             } else if (isCommon || (info.form != AddressForm::Full && info.form != AddressForm::Shorthand)) {
                 cells_[c] = form(c, text, common);
             } else {
@@ -107,7 +112,7 @@ private:
                     AppendCompatibleFormOfText(info.form, text, out);
                     cells_[c] = {out, {}};
                 } catch (const Failure &failure) {
-                    fail(source, line, info.name, failure.description().toStdString(), text);
+                    fail(source, line, info.name, failure.description().toStdString(), raw);
                 }
             }
         }
@@ -115,7 +120,7 @@ private:
     }
 
     void fail(std::string_view source, qint64 line, std::string_view column, std::string_view reason,
-              std::string_view text, bool withText = true)
+              std::optional<std::string_view> text)
     {
         failed_ = true;
         std::string error(column);
@@ -124,23 +129,22 @@ private:
         errors_.push_back(error.append(reason));
         if (options_.quiet)
             return;
-        Sink &d = diagnostics_;
-        AppendDiagnostic(d, source);
-        d.append(':');
-        d.append(std::to_string(line));
-        d.append(": ");
+        std::string &d = diagnostics_.buffer();
+        AppendEscaped(d, source);
+        d += ':';
+        d += std::to_string(line);
+        d += ": ";
         if (!column.empty()) {
-            d.append(column);
-            d.append(": ");
+            d += column;
+            d += ": ";
         }
-        AppendDiagnostic(d, reason);
-        if (withText) {
-            d.append(": '");
-            AppendDiagnostic(d, text);
-            d.append('\'');
+        AppendEscaped(d, reason, kQuotedCharacters);
+        if (text) {
+            d += ": ";
+            AppendQuoted(d, *text);
         }
-        d.append('\n');
-        d.maybeFlush();
+        d += '\n';
+        diagnostics_.maybeFlush();
     }
 
     const Options &options_;
@@ -159,7 +163,7 @@ void Complain(Sink &err, std::string_view what, std::string_view path, int error
     err.append("octavane-cli: ");
     err.append(what);
     err.append(' ');
-    AppendDiagnostic(err, path);
+    err.append(Escaped(path));
     err.append(": ");
     err.append(Reason(error));
     err.append('\n');
@@ -204,11 +208,21 @@ bool ReadInput(const std::string &path, int in, const Options &options, Converte
     return ok;
 }
 
+// After standard output's reader has gone: ends quietly, as the signal would have.
+void EndOnClosedPipe(const FdDevice &out)
+{
+    if (out.error() != EPIPE)
+        return;
+    std::signal(SIGPIPE, SIG_DFL);
+    std::raise(SIGPIPE);
+}
+
 // Writes the whole text, or says why not.
 bool WriteText(FdDevice &out, FdDevice &err, const std::string &text)
 {
     if (out.write(text.data(), qint64(text.size())) == qint64(text.size()))
         return true;
+    EndOnClosedPipe(out);
     const std::string message = "octavane-cli: cannot write standard output: " + out.errorString().toStdString() + "\n";
     err.write(message.data(), qint64(message.size()));
     return false;
@@ -218,13 +232,14 @@ int Convert(const Options &options, int in, FdDevice &out, Sink &err)
 {
     std::optional<ReplaceFile> file;
     QIODevice *device = &out;
-    if (options.output) {
+    if (options.output && *options.output != "-") {
         file.emplace(*options.output);
         file->open();
         device = &file->device();
     }
-    Sink sink(*device, options.output ? *options.output : std::string("standard output"));
-    const std::unique_ptr<Writer> writer = MakeWriter(options.format, options.columns, options.header, sink);
+    Sink sink(*device, file ? Escaped(*options.output) : std::string("standard output"));
+    const std::unique_ptr<Writer> writer = MakeWriter(options.format, options.columns, options.header, sink,
+                                                      options.csvSafe);
     Converter converter(options, *writer, err);
     writer->header();
     bool unreadable = false;
@@ -233,7 +248,7 @@ int Convert(const Options &options, int in, FdDevice &out, Sink &err)
         if (input.file)
             unreadable |= !ReadInput(input.value, in, options, converter, err);
         else
-            converter.row(input.value, "args", ++position, false);
+            converter.row(input.value, "args", ++position, false, true);
     }
     err.flush();
     writer->finish();
@@ -248,7 +263,9 @@ int Convert(const Options &options, int in, FdDevice &out, Sink &err)
 
 int Run(int argc, char **argv, int in, int out, int err)
 {
-    std::signal(SIGPIPE, SIG_DFL); // a closed pipe ends the program quietly
+    // A closed pipe is seen as EPIPE: standard output's ends the program quietly, standard
+    // error's loses the diagnostics only.
+    std::signal(SIGPIPE, SIG_IGN);
     FdDevice output(out), errors(err);
     output.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     errors.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -264,7 +281,9 @@ int Run(int argc, char **argv, int in, int out, int err)
     case ParsedCommandLine::Action::Version: return WriteText(output, errors, VersionText()) ? 0 : 2;
     case ParsedCommandLine::Action::Run: break;
     }
+    // Diagnostics are secondary: when they cannot be written, the rows go on.
     Sink diagnostics(errors, "standard error", std::size_t(64) << 10);
+    diagnostics.setLossy();
     std::string failure;
     try {
         return Convert(parsed.options, in, output, diagnostics);
@@ -273,10 +292,8 @@ int Run(int argc, char **argv, int in, int out, int err)
     } catch (const std::bad_alloc &) {
         failure = "out of memory";
     }
-    try {
-        diagnostics.flush();
-    } catch (...) {
-    }
+    diagnostics.flush();
+    EndOnClosedPipe(output);
     const std::string message = "octavane-cli: " + failure + "\n";
     errors.write(message.data(), qint64(message.size()));
     return 2;

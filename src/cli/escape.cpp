@@ -12,7 +12,7 @@ constexpr std::size_t kPiece = 64 << 10;
 // Writes the text piece by piece: runs that need no escape as they are, the others
 // through escape(byte, rest), which returns how many bytes it took.
 template <class NeedsEscape, class Escape>
-void AppendEscaped(Sink &out, std::string_view text, NeedsEscape needs, Escape escape)
+void WriteEscaped(Sink &out, std::string_view text, NeedsEscape needs, Escape escape)
 {
     std::size_t i = 0;
     while (i < text.size()) {
@@ -28,11 +28,63 @@ void AppendEscaped(Sink &out, std::string_view text, NeedsEscape needs, Escape e
     }
 }
 
-void AppendHex(Sink &out, unsigned char byte)
+constexpr char kLower[] = "0123456789abcdef";
+
+// \xHH for a byte, \uHHHH for a character.
+void AppendHex(std::string &out, unsigned char byte) { out.append({'\\', 'x', kLower[byte >> 4], kLower[byte & 15]}); }
+void AppendCodePoint(std::string &out, char32_t c)
 {
-    constexpr char kLower[] = "0123456789abcdef";
-    const char escape[4] = {'\\', 'x', kLower[byte >> 4], kLower[byte & 15]};
-    out.append(std::string_view(escape, 4));
+    out.append({'\\', 'u', kLower[(c >> 12) & 15], kLower[(c >> 8) & 15], kLower[(c >> 4) & 15], kLower[c & 15]});
+}
+
+// Characters that would change how a terminal shows the line: C1 controls, the
+// bidirectional marks and controls, and the byte-order mark.
+bool Invisible(char32_t c)
+{
+    return (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E)
+           || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
+char32_t CodePoint(std::string_view sequence)
+{
+    const auto b = [&](std::size_t i) { return char32_t(static_cast<unsigned char>(sequence[i])); };
+    switch (sequence.size()) {
+    case 1: return b(0);
+    case 2: return (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
+    case 3: return (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+    default: return (b(0) & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F);
+    }
+}
+
+// 200000000 as 200,000,000.
+std::string Grouped(std::size_t n)
+{
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, 1, ',');
+    return digits;
+}
+
+// Bytes that CSV quotes, and first bytes that a spreadsheet runs as a formula.
+struct CsvBytes {
+    bool quote[256] = {};
+    bool formula[256] = {};
+    constexpr CsvBytes()
+    {
+        for (const unsigned char c : {',', '"', '\r', '\n'})
+            quote[c] = true;
+        for (const unsigned char c : {'=', '+', '-', '@', '\t', '\r'})
+            formula[c] = true;
+    }
+};
+constexpr CsvBytes kCsv;
+
+bool NeedsQuotes(std::string_view text)
+{
+    for (const char c : text)
+        if (kCsv.quote[static_cast<unsigned char>(c)])
+            return true;
+    return false;
 }
 
 // The length of the valid UTF-8 sequence at the text's start, or 0.
@@ -64,7 +116,7 @@ std::size_t Utf8Sequence(std::string_view text)
 
 void AppendTsv(Sink &out, std::string_view text)
 {
-    AppendEscaped(out, text, [](unsigned char c) { return c == '\t' || c == '\n' || c == '\r' || c == '\\'; },
+    WriteEscaped(out, text, [](unsigned char c) { return c == '\t' || c == '\n' || c == '\r' || c == '\\'; },
                   [&](std::string_view rest) {
                       const char c = rest[0];
                       const char e[2] = {'\\', c == '\t' ? 't' : c == '\n' ? 'n' : c == '\r' ? 'r' : '\\'};
@@ -73,19 +125,22 @@ void AppendTsv(Sink &out, std::string_view text)
                   });
 }
 
-void AppendCsv(Sink &out, std::string_view head, std::string_view tail, bool alone)
+void AppendCsv(Sink &out, std::string_view head, std::string_view tail, bool alone, bool safe)
 {
-    constexpr std::string_view kSpecial(",\"\r\n", 4);
-    const bool quote = (alone && head.empty() && tail.empty()) || head.find_first_of(kSpecial) != std::string_view::npos
-                       || tail.find_first_of(kSpecial) != std::string_view::npos;
+    const bool empty = head.empty() && tail.empty();
+    const bool formula = safe && !empty && kCsv.formula[static_cast<unsigned char>((head.empty() ? tail : head)[0])];
+    const bool quote = (alone && empty) || NeedsQuotes(head) || NeedsQuotes(tail);
+    if (quote)
+        out.append('"');
+    if (formula)
+        out.append('\'');
     if (!quote) {
         out.append(head);
         out.append(tail);
         return;
     }
-    out.append('"');
     for (const std::string_view text : {head, tail})
-        AppendEscaped(out, text, [](unsigned char c) { return c == '"'; }, [&](std::string_view) {
+        WriteEscaped(out, text, [](unsigned char c) { return c == '"'; }, [&](std::string_view) {
             out.append(std::string_view("\"\"", 2));
             return std::size_t(1);
         });
@@ -101,7 +156,7 @@ void AppendJson(Sink &out, std::string_view text)
 
 void AppendJsonBody(Sink &out, std::string_view text)
 {
-    AppendEscaped(out, text, [](unsigned char c) { return c == '"' || c == '\\' || c < 0x20; },
+    WriteEscaped(out, text, [](unsigned char c) { return c == '"' || c == '\\' || c < 0x20; },
                   [&](std::string_view rest) {
                       const unsigned char c = static_cast<unsigned char>(rest[0]);
                       switch (c) {
@@ -111,7 +166,6 @@ void AppendJsonBody(Sink &out, std::string_view text)
                       case '\r': out.append("\\r"); break;
                       case '\t': out.append("\\t"); break;
                       default: {
-                          constexpr char kLower[] = "0123456789abcdef";
                           const char e[6] = {'\\', 'u', '0', '0', kLower[c >> 4], kLower[c & 15]};
                           out.append(std::string_view(e, 6));
                       }
@@ -120,34 +174,61 @@ void AppendJsonBody(Sink &out, std::string_view text)
                   });
 }
 
-void AppendDiagnostic(Sink &out, std::string_view text)
+bool AppendEscaped(std::string &out, std::string_view text, std::size_t maxCharacters)
 {
-    AppendEscaped(out, text, [](unsigned char c) { return c < 0x20 || c >= 0x7F || c == '\\'; },
-                  [&](std::string_view rest) -> std::size_t {
-                      const unsigned char c = static_cast<unsigned char>(rest[0]);
-                      if (c >= 0x80) {
-                          const std::size_t length = Utf8Sequence(rest);
-                          if (length == 0) {
-                              AppendHex(out, c); // not UTF-8
-                              return 1;
-                          }
-                          const unsigned char next = static_cast<unsigned char>(rest[1]);
-                          if (c == 0xC2 && next < 0xA0)
-                              AppendHex(out, next); // a C1 control character
-                          else
-                              out.append(rest.substr(0, length));
-                          return length;
-                      }
-                      constexpr std::string_view kNamed = "\a\b\t\n\v\f\r\x1b\\";
-                      constexpr std::string_view kLetters = "abtnvfre\\";
-                      if (const std::size_t at = kNamed.find(char(c)); at != std::string_view::npos) {
-                          const char e[2] = {'\\', kLetters[at]};
-                          out.append(std::string_view(e, 2));
-                      } else {
-                          AppendHex(out, c);
-                      }
-                      return 1;
-                  });
+    constexpr std::string_view kNamed = "\a\b\t\n\v\f\r\x1b\\";
+    constexpr std::string_view kLetters = "abtnvfre\\";
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++characters) {
+        if (characters == maxCharacters) {
+            out.append("\xE2\x80\xA6"); // …
+            return true;
+        }
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = Utf8Sequence(text.substr(i));
+        if (length == 0) {
+            AppendHex(out, c); // not UTF-8
+            ++i;
+            continue;
+        }
+        const std::string_view sequence = text.substr(i, length);
+        i += length;
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out.push_back(char(c));
+        } else if (const std::size_t at = kNamed.find(char(c)); c < 0x80 && at != std::string_view::npos) {
+            out.append({'\\', kLetters[at]});
+        } else if (c < 0x80) {
+            AppendHex(out, c);
+        } else if (const char32_t point = CodePoint(sequence); Invisible(point)) {
+            AppendCodePoint(out, point);
+        } else {
+            out.append(sequence);
+        }
+    }
+    return false;
+}
+
+std::string Escaped(std::string_view text, std::size_t maxCharacters)
+{
+    std::string out;
+    AppendEscaped(out, text, maxCharacters);
+    return out;
+}
+
+void AppendQuoted(std::string &out, std::string_view text)
+{
+    out.push_back('\'');
+    const bool cut = AppendEscaped(out, text, kQuotedCharacters);
+    out.push_back('\'');
+    if (cut)
+        out.append(" (" + Grouped(text.size()) + " bytes)");
+}
+
+std::string Quoted(std::string_view text)
+{
+    std::string out;
+    AppendQuoted(out, text);
+    return out;
 }
 
 bool IsValidUtf8(std::string_view text)

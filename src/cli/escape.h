@@ -1,6 +1,7 @@
 // How a text is written into each output: TSV, CSV and JSON escapes, terminal-safe
-// diagnostics, and UTF-8 made valid. Each writes into a Sink in pieces, so a text of any
-// length passes without a second copy of itself.
+// messages, and UTF-8 made valid. The output escapes write into a Sink in pieces, so a
+// text of any length passes without a second copy of itself; a message quotes at most
+// kQuotedCharacters of a text.
 #pragma once
 
 #include "cli/output.h"
@@ -14,18 +15,29 @@ namespace octavane::cli {
 void AppendTsv(Sink &out, std::string_view text);
 // RFC 4180: quoted when the text holds a comma, a quote, CR or LF; alone is true for
 // the only cell of a row, which is quoted when empty so that readers keep the row.
-// A cell of two pieces is quoted as one.
-void AppendCsv(Sink &out, std::string_view head, std::string_view tail, bool alone);
+// A cell of two pieces is quoted as one. With safe, a cell that a spreadsheet would run
+// as a formula (it starts with =, +, -, @, TAB or CR) gets a ' in front.
+void AppendCsv(Sink &out, std::string_view head, std::string_view tail, bool alone, bool safe = false);
 // A JSON string of valid UTF-8 text, quotes included; the body alone without them.
 void AppendJson(Sink &out, std::string_view text);
 void AppendJsonBody(Sink &out, std::string_view text);
-// For diagnostics on a terminal: control characters (C0, DEL, C1), backslashes and
-// bytes that are not UTF-8 as escapes (\e, \n, \x9b, \\), so a text can neither drive
-// the terminal nor start a line of its own.
-void AppendDiagnostic(Sink &out, std::string_view text);
 
-// The text as valid UTF-8: itself when it is, otherwise decoded with U+FFFD for what
-// is not UTF-8 (as the batch window reads it) into spare, which is returned.
+// Text from the user on its way to a terminal, in every message: control characters,
+// backslashes and bytes that are not UTF-8 as escapes (\e, \n, \x1f, \\, \xff for a byte
+// that is not UTF-8), and the C1 controls, the bidirectional controls and U+FEFF as
+// \u009b, \u202e, \ufeff, so that a text can neither drive the terminal, reorder a line
+// nor start a line of its own. At most maxCharacters of the text are written, then "…"
+// and true.
+constexpr std::size_t kQuotedCharacters = 256;
+bool AppendEscaped(std::string &out, std::string_view text, std::size_t maxCharacters = std::string::npos);
+std::string Escaped(std::string_view text, std::size_t maxCharacters = std::string::npos);
+// 'TEXT' escaped; when longer than kQuotedCharacters, cut and followed by its length:
+// '1.2.3…' (200,000,000 bytes).
+void AppendQuoted(std::string &out, std::string_view text);
+std::string Quoted(std::string_view text);
+
+// The text as valid UTF-8: itself when it is, otherwise decoded with U+FFFD for each
+// byte that is not UTF-8 (as the batch window reads it) into spare, which is returned.
 std::string_view ValidUtf8(std::string_view text, std::string &spare);
 bool IsValidUtf8(std::string_view text);
 

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "cli/escape.h"
+
 #include <algorithm>
 
 #ifndef OCTAVANE_VERSION
@@ -29,8 +31,11 @@ embedding an IPv4 address in IPv6.
                        RFC 6052 lengths 32, 40, 48, 56, 64, 96 (default 64:ff9b::/96)
   --window             read every text as the batch window does (see below)
   --no-header          leave out the header line (tsv, csv)
+  --csv-safe           start a csv cell that begins with =, +, -, @, TAB or CR
+                       with ' so that a spreadsheet does not run it as a formula
   -o, --output FILE    write to FILE, replaced atomically, instead of standard
-                       output; FILE stays as it was when the call fails
+                       output ('-'); FILE stays as it was when the call fails or
+                       is interrupted (see below)
   -q, --quiet          no diagnostics on standard error
   -h, --help           show this help and exit
   --version            show the version and exit
@@ -48,9 +53,11 @@ adds no row. Blanks and tabs around an address are ignored, and lines that are e
 then are skipped (they still count for line numbers); a byte-order mark at the start
 of an input is ignored. Every other line must be an IPv4 address: four numbers 0 to
 255 of one to three digits, without leading zeros, separated by dots. A line that is
-not keeps only its original cell and gives one line on standard error:
+not, or that holds bytes that are not UTF-8 ("not UTF-8"), keeps only its original
+cell and gives one line on standard error:
   FILE:LINE: REASON: 'TEXT'
-A line longer than 1 MiB is refused the same way, without being kept.
+An address given as an argument is never skipped: an empty one is refused. A line
+longer than 1 MiB is refused the same way, without being kept.
 
 Reading with --window: exactly the batch window's results for any text. Every line
 is a row, even an empty one, and a final LF adds one empty row; the compatible forms
@@ -61,9 +68,12 @@ The embeddings still read the text strictly. --format table --window is byte for
 byte the batch window's saved file.
 
 FILE is '-' for standard input and 'args' for addresses given as arguments. In
-REASON and TEXT, control characters, backslashes and bytes that are not UTF-8 are
-written as escapes (\e, \n, \x9b, \\). Text is UTF-8; bytes that are not UTF-8
-become U+FFFD in the output.
+every message, text that comes from the user is escaped: control characters and
+backslashes as \e, \n, \x1f, \\; a byte that is not UTF-8 as \xff; the C1 controls,
+the bidirectional controls and marks (U+061C, U+200E, U+200F, U+202A-U+202E,
+U+2066-U+2069) and U+FEFF as \u009b, \u202e, \ufeff. A quoted TEXT longer than 256
+characters is cut and followed by its length: '1.2.3…' (200,000,000 bytes).
+Text is UTF-8; each byte that is not UTF-8 becomes U+FFFD in the output.
 
 RFC 6052 keeps addresses that are not global out of the well-known prefix
 64:ff9b::/96; octavane-cli writes them all the same.
@@ -72,10 +82,20 @@ Formats: tsv has LF line ends, with TAB, LF, CR and backslash in a text written 
 \t, \n, \r and \\. csv follows RFC 4180 (quoted where needed, CR LF line ends).
 jsonl writes one object per row with the columns as keys and "file", "line" and
 "errors". tsv, csv and jsonl stream with constant memory; table needs the column
-widths first, so it holds all rows in memory before it writes anything.
+widths first, so it holds all rows in memory before it writes anything. With
+--csv-safe, csv writes the cells of a list from an untrusted source so that a
+spreadsheet opens them as text; the cells then differ from the list.
+
+-o writes a temporary file beside FILE and renames it over FILE at the end. When
+the call fails, or SIGINT, SIGTERM or SIGHUP ends it, the temporary file is removed
+and FILE stays as it was. A symbolic link FILE is followed (once, at the start): the
+file it points to is replaced and the link stays; a link that points nowhere is
+refused. Other hard links to FILE keep the old content.
 
 Exit status: 0 when every row converted, 1 when some row did not, 2 for usage
-errors, files that cannot be read or written, and a lack of memory.
+errors, files that cannot be read or written, and a lack of memory. Diagnostics
+that cannot be written are lost without changing the status. A signal ends the
+program as that signal does (130 for SIGINT in a shell).
 )";
 
 Nat64Prefix WellKnownPrefix()
@@ -94,9 +114,9 @@ std::vector<AddressForm> ParseColumns(std::string_view list)
         const auto forms = Forms();
         const auto form = std::find_if(forms.begin(), forms.end(), [&](const FormInfo &f) { return f.name == name; });
         if (form == forms.end())
-            throw UsageError{"unknown column '" + std::string(name) + "'"};
+            throw UsageError{"unknown column " + Quoted(name)};
         if (std::find(columns.begin(), columns.end(), form->form) != columns.end())
-            throw UsageError{"column '" + std::string(name) + "' is named twice"};
+            throw UsageError{"column " + Quoted(name) + " is named twice"};
         columns.push_back(form->form);
         if (comma == std::string_view::npos)
             return columns;
@@ -108,7 +128,7 @@ constexpr OptionSpec kOptions[] = {
     {'f', "file", Takes::File},           {0, "format", Takes::Format},    {0, "columns", Takes::Columns},
     {0, "nat64-prefix", Takes::Text},     {0, "window", Takes::Nothing},   {0, "no-header", Takes::Nothing},
     {'o', "output", Takes::File},         {'q', "quiet", Takes::Nothing},  {'h', "help", Takes::Nothing},
-    {0, "version", Takes::Nothing},
+    {0, "version", Takes::Nothing},       {0, "csv-safe", Takes::Nothing},
 };
 
 constexpr std::string_view kFormatNames[] = {"tsv", "csv", "jsonl", "table"};
@@ -129,21 +149,25 @@ bool Apply(const OptionSpec &option, const std::string &value, ParsedCommandLine
         else if (value == "csv") o.format = Format::Csv;
         else if (value == "jsonl") o.format = Format::Jsonl;
         else if (value == "table") o.format = Format::Table;
-        else throw UsageError{"unknown format '" + value + "' (tsv, csv, jsonl or table)"};
+        else throw UsageError{"unknown format " + Quoted(value) + " (tsv, csv, jsonl or table)"};
     } else if (name == "columns") {
         o.columns = ParseColumns(value);
     } else if (name == "nat64-prefix") {
         QString reason;
         const auto prefix = ParseNat64Prefix(QString::fromStdString(value), reason);
         if (!prefix)
-            throw UsageError{"bad NAT64 prefix '" + value + "': " + reason.toStdString()};
+            throw UsageError{"bad NAT64 prefix " + Quoted(value) + ": " + Escaped(reason.toStdString(), kQuotedCharacters)};
         o.prefix = *prefix;
     } else if (name == "window") {
         o.window = true;
     } else if (name == "no-header") {
         o.header = false;
     } else if (name == "output") {
+        if (value.empty())
+            throw UsageError{"-o needs a file name"};
         o.output = value;
+    } else if (name == "csv-safe") {
+        o.csvSafe = true;
     } else if (name == "quiet") {
         o.quiet = true;
     }
@@ -168,7 +192,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view> &argument
             const std::string_view arg = arguments[i];
             const auto next = [&](std::string_view option) -> std::string {
                 if (i + 1 >= arguments.size())
-                    throw UsageError{"option '" + std::string(option) + "' needs an argument"};
+                    throw UsageError{"option " + Quoted(option) + " needs an argument"};
                 return std::string(arguments[++i]);
             };
             if (onlyAddresses || !arg.starts_with('-')) {
@@ -183,9 +207,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view> &argument
                 const auto spec = std::find_if(std::begin(kOptions), std::end(kOptions),
                                                [&](const OptionSpec &s) { return s.longName == name; });
                 if (spec == std::end(kOptions))
-                    throw UsageError{"unknown option '--" + std::string(name) + "'"};
+                    throw UsageError{"unknown option " + Quoted("--" + std::string(name))};
                 if (spec->takes == Takes::Nothing && eq != std::string_view::npos)
-                    throw UsageError{"option '--" + std::string(name) + "' takes no argument"};
+                    throw UsageError{"option " + Quoted("--" + std::string(name)) + " takes no argument"};
                 const std::string value = spec->takes == Takes::Nothing ? std::string()
                                           : eq != std::string_view::npos ? std::string(arg.substr(eq + 1))
                                                                          : next(arg);
@@ -198,7 +222,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view> &argument
                                                    [&](const OptionSpec &s) { return s.shortName == arg[k]; });
                     const std::string option{'-', arg[k]};
                     if (spec == std::end(kOptions))
-                        throw UsageError{"unknown option '" + option + "'"};
+                        throw UsageError{"unknown option " + Quoted(option)};
                     std::string value;
                     if (spec->takes != Takes::Nothing) {
                         value = k + 1 < arg.size() ? std::string(arg.substr(k + 1)) : next(option);

@@ -26,7 +26,8 @@ struct Options {
     bool header = true;
     bool quiet = false;
     bool window = false;       // read every text as the batch window does
-    std::optional<std::string> output;
+    bool csvSafe = false;      // CSV cells that a spreadsheet would run as formulas start with '
+    std::optional<std::string> output; // "-" is standard output
     Nat64Prefix prefix;
 };
 
@@ -48,7 +49,7 @@ std::span<const std::string_view> FormatNames();
 struct ParsedCommandLine {
     enum class Action { Run, Help, Version, Usage } action = Action::Run;
     Options options;
-    std::string error; // for Usage
+    std::string error; // for Usage, with the user's text escaped for a terminal
 };
 
 // The arguments without the program's name.

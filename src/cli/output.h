@@ -17,6 +17,8 @@ class FdDevice : public QIODevice {
 public:
     explicit FdDevice(int fd);
     bool isSequential() const override { return true; }
+    // The errno of the last failed call, 0 before any.
+    int error() const { return error_; }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override;
@@ -24,6 +26,7 @@ protected:
 
 private:
     int fd_;
+    int error_ = 0;
 };
 
 // Text collected in blocks of about blockBytes and written to the device; a write that
@@ -44,21 +47,30 @@ public:
     }
     void flush();
     std::size_t blockBytes() const { return block_; }
+    // For what is secondary, such as diagnostics: a failed write does not raise, and what
+    // follows is dropped without another try.
+    void setLossy() { lossy_ = true; }
+    bool lost() const { return lost_; }
 
 private:
     QIODevice &device_;
     std::string name_;
     std::string buffer_;
     std::size_t block_;
+    bool lossy_ = false;
+    bool lost_ = false;
 };
 
 // The new content of a file goes to a temporary file made beside it, which replaces the
 // file on commit(). Where no temporary file can be made, open() fails: the target is
 // never written in place. Unless committed, the temporary file is removed and the
-// target stays as it was.
+// target stays as it was, also when SIGINT, SIGTERM or SIGHUP ends the program (the
+// signal then ends it as it would have). A symbolic link is followed once, at open():
+// the file it points to is replaced and the link stays; other hard links to the target
+// keep the old content, since a new file is renamed into place.
 class ReplaceFile {
 public:
-    explicit ReplaceFile(std::string path) : path_(std::move(path)) {}
+    explicit ReplaceFile(std::string path) : name_(path), path_(std::move(path)) {}
     ~ReplaceFile();
     // Raises Failure with the reason when no temporary file can be made.
     void open();
@@ -68,7 +80,8 @@ public:
     void cancel();
 
 private:
-    std::string path_;
+    std::string name_; // as given, for messages
+    std::string path_; // where the link, if any, points
     std::string temporary_;
     int fd_ = -1;
     std::unique_ptr<FdDevice> device_;

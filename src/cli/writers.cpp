@@ -11,8 +11,8 @@ namespace {
 // TSV and CSV: a header line of the column names, then the cells between separators.
 class DelimitedWriter : public Writer {
 public:
-    DelimitedWriter(Format format, const std::vector<AddressForm> &columns, bool header, Sink &out)
-        : csv_(format == Format::Csv), columns_(columns), header_(header), out_(out)
+    DelimitedWriter(Format format, const std::vector<AddressForm> &columns, bool header, Sink &out, bool csvSafe)
+        : csv_(format == Format::Csv), safe_(csvSafe), columns_(columns), header_(header), out_(out)
     {
     }
     void header() override
@@ -32,7 +32,7 @@ public:
             if (c > 0)
                 out_.append(separator());
             if (csv_) {
-                AppendCsv(out_, cells[c].head, cells[c].tail, cells.size() == 1);
+                AppendCsv(out_, cells[c].head, cells[c].tail, cells.size() == 1, safe_);
             } else {
                 AppendTsv(out_, cells[c].head);
                 AppendTsv(out_, cells[c].tail);
@@ -48,6 +48,7 @@ private:
     std::string_view lineEnd() const { return csv_ ? "\r\n" : "\n"; }
 
     bool csv_;
+    bool safe_;
     std::vector<AddressForm> columns_;
     bool header_;
     Sink &out_;
@@ -131,11 +132,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<Writer> MakeWriter(Format format, const std::vector<AddressForm> &columns, bool header, Sink &out)
+std::unique_ptr<Writer> MakeWriter(Format format, const std::vector<AddressForm> &columns, bool header, Sink &out,
+                                   bool csvSafe)
 {
     switch (format) {
     case Format::Tsv:
-    case Format::Csv: return std::make_unique<DelimitedWriter>(format, columns, header, out);
+    case Format::Csv: return std::make_unique<DelimitedWriter>(format, columns, header, out, csvSafe);
     case Format::Jsonl: return std::make_unique<JsonlWriter>(columns, out);
     case Format::Table: return std::make_unique<TableWriter>(columns, out);
     }

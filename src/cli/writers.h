@@ -31,7 +31,8 @@ public:
 };
 
 // The columns' names head the tsv and csv header lines and key the jsonl objects; the
-// table format uses their headers.
-std::unique_ptr<Writer> MakeWriter(Format format, const std::vector<AddressForm> &columns, bool header, Sink &out);
+// table format uses their headers. csvSafe: see AppendCsv.
+std::unique_ptr<Writer> MakeWriter(Format format, const std::vector<AddressForm> &columns, bool header, Sink &out,
+                                   bool csvSafe = false);
 
 } // namespace octavane::cli

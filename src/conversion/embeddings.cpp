@@ -191,7 +191,8 @@ std::optional<Nat64Prefix> ParseNat64Prefix(QStringView text, QString &reason)
         return std::nullopt;
     }
     const QStringView length = text.sliced(slash + 1);
-    bool ok = !length.isEmpty() && length.size() <= 3
+    // Digits only, without leading zeros, as the numbers of an address.
+    bool ok = !length.isEmpty() && length.size() <= 3 && (length.size() == 1 || length[0] != u'0')
               && std::all_of(length.begin(), length.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     prefix.length = ok ? length.toInt() : 0;
     if (!ok || (prefix.length != 32 && prefix.length != 40 && prefix.length != 48 && prefix.length != 56

@@ -59,7 +59,9 @@ quint32 CheckedLength(qint64 length)
 
 QString DecodeUtf8(QByteArrayView utf8)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    // Stateless: a sequence cut by the text's end becomes U+FFFD like any other bad byte,
+    // instead of waiting for bytes that never come.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     return decoder.decode(utf8);
 }
 

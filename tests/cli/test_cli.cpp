@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <unistd.h>
 #include <QTest>
 
@@ -55,13 +56,13 @@ void TestCli::invocations_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("input");  // standard input; a file "list.txt" holds "9.9.9.9\r\n"
-    QTest::addColumn<QByteArray>("out");    // with "@" for the 30-character prefix
+    QTest::addColumn<QByteArray>("out");    // with "%" for the 30-character prefix
     QTest::addColumn<QByteArray>("err");
     QTest::addColumn<int>("status");
     const QByteArray header = "original\tfull\tshort\tdotfull\tdotshort\n";
     const QByteArray hint = "Try 'octavane-cli --help' for more information.\n";
     QTest::newRow("one address, tsv") << QStringList{"192.168.0.1"} << QByteArray()
-        << header + "192.168.0.1\t@C0A8:0001\t::C0A8:0001\t@192.168.0.1\t::192.168.0.1\n" << QByteArray() << 0;
+        << header + "192.168.0.1\t%C0A8:0001\t::C0A8:0001\t%192.168.0.1\t::192.168.0.1\n" << QByteArray() << 0;
     QTest::newRow("line ends; blanks, tabs and empty lines; a final LF adds no row")
         << QStringList{"--columns", "original,short"} << QByteArray("1.1.1.1\r\n 2.2.2.2\t\r\r\n3.3.3.3\n")
         << QByteArray("original\tshort\n1.1.1.1\t::0101:0101\n2.2.2.2\t::0202:0202\n3.3.3.3\t::0303:0303\n")
@@ -73,16 +74,41 @@ void TestCli::invocations_data()
                       "-:4: leading zero in '010': '010.1.1.1'\n") << 1;
     QTest::newRow("a byte-order mark starts the input only") << QStringList{"--no-header", "--columns", "short"}
         << QByteArray("\xEF\xBB\xBF" "1.1.1.1\n\xEF\xBB\xBF" "2.2.2.2\n") << QByteArray("::0101:0101\n\n")
-        << QByteArray("-:2: not a number: '\xEF\xBB\xBF" "2': '\xEF\xBB\xBF" "2.2.2.2'\n") << 1;
+        << QByteArray("-:2: not a number: '\\ufeff2': '\\ufeff2.2.2.2'\n") << 1;
     QTest::newRow("quiet keeps the status") << QStringList{"-q", "--no-header", "x"}
         << QByteArray() << QByteArray("x\t\t\t\t\n") << QByteArray() << 1;
-    QTest::newRow("escapes in diagnostics") << QStringList{"--columns", "original", "--no-header"}
-        << QByteArray("\x1b]0;t\x07\\\xC2\x9B\xFF.1\r-:9: forged\n") << QByteArray("\x1b]0;t\x07\\\\\xC2\x9B\xEF\xBF\xBD.1\n-:9: forged\n")
-        << QByteArray("-:1: expected four numbers separated by dots: '\\e]0;t\\a\\\\\\x9b\xEF\xBF\xBD.1'\n"
+    QTest::newRow("escapes in diagnostics: controls, C1, bidirectional, bytes not UTF-8")
+        << QStringList{"--columns", "original", "--no-header"}
+        << QByteArray("\x1b]0;t\x07\\\xC2\x9B\xE2\x80\xAE\xEF\xBB\xBF\x9B.1\r-:9: forged\n")
+        << QByteArray("\x1b]0;t\x07\\\\\xC2\x9B\xE2\x80\xAE\xEF\xBB\xBF\xEF\xBF\xBD.1\n-:9: forged\n")
+        << QByteArray("-:1: not UTF-8: '\\e]0;t\\a\\\\\\u009b\\u202e\\ufeff\\x9b.1'\n"
                       "-:2: expected four numbers separated by dots: '-:9: forged'\n") << 1;
+    QTest::newRow("a quoted text is cut at 256 characters")
+        << QStringList{"--columns", "original", "--no-header"} << QByteArray(300000, '\xFF')
+        << QByteArray("\xEF\xBF\xBD").repeated(300000) + "\n" << "-:1: not UTF-8: '" + QByteArray("\\xff").repeated(256) + "\xE2\x80\xA6' (300,000 bytes)\n" << 1;
+    // Each bad sequence at a line's end, in its middle and alone: one row each, never an address.
+    for (const QByteArray bad : {"\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xFF", "\x80", "\xC0\xAF", "\xED\xA0\x80"}) {
+        QByteArray escaped, replaced;
+        for (const char byte : bad)
+            escaped += "\\x" + QByteArray(1, byte).toHex(), replaced += "\xEF\xBF\xBD";
+        const QByteArray lines = "1.2.3.4" + bad + "\n1.2" + bad + ".3.4\n" + bad + "\n";
+        const QByteArray cells = "1.2.3.4" + replaced + "\n1.2" + replaced + ".3.4\n" + replaced + "\n";
+        QTest::newRow("not UTF-8: " + bad.toHex()) << QStringList{"--columns", "original", "--no-header"} << lines << cells
+            << "-:1: not UTF-8: '1.2.3.4" + escaped + "'\n-:2: not UTF-8: '1.2" + escaped + ".3.4'\n-:3: not UTF-8: '"
+                   + escaped + "'\n" << 1;
+        QTest::newRow("window, not UTF-8: " + bad.toHex()) << QStringList{"--window", "--columns", "original", "--no-header"}
+            << lines << cells + "\n" << QByteArray() << 0;
+    }
+    QTest::newRow("window: a cut sequence makes no address") << QStringList{"--window", "--columns", "mapped", "--no-header"}
+        << QByteArray("1.2.3.4\xC3") << QByteArray("\n")
+        << QByteArray("-:1: mapped: not a number: '4\xEF\xBF\xBD': '1.2.3.4\\xc3'\n") << 1;
+    QTest::newRow("an empty argument is refused") << QStringList{"--no-header", "--columns", "original,short", "", " "}
+        << QByteArray() << QByteArray("\t\n\t\n")
+        << QByteArray("args:1: expected four numbers separated by dots: ''\nargs:2: expected four numbers separated by dots: ''\n")
+        << 1;
     QTest::newRow("window: the batch window's cells and diagnostics per column")
         << QStringList{"--window", "--no-header", "--columns", "full,dotshort,mapped"} << QByteArray("300.1.1.1\nabc\n010.1.1.1\n")
-        << QByteArray("\t::300.1.1.1\t\n\t::abc\t\n@0A01:0101\t::010.1.1.1\t\n@:\t::\t\n")
+        << QByteArray("\t::300.1.1.1\t\n\t::abc\t\n%0A01:0101\t::010.1.1.1\t\n%:\t::\t\n")
         << QByteArray("-:1: full: Overflow: '300.1.1.1'\n-:1: mapped: 300 is more than 255: '300.1.1.1'\n"
                       "-:2: full: Type mismatch: 'abc'\n-:2: mapped: expected four numbers separated by dots: 'abc'\n"
                       "-:3: mapped: leading zero in '010': '010.1.1.1'\n"
@@ -101,11 +127,17 @@ void TestCli::invocations_data()
         << QByteArray("args:1: expected four numbers separated by dots: '1,2'\n") << 1;
     QTest::newRow("csv keeps a row of one empty cell") << QStringList{"--format", "csv", "--columns", "short", "--no-header", "x"}
         << QByteArray() << QByteArray("\"\"\r\n") << QByteArray("args:1: expected four numbers separated by dots: 'x'\n") << 1;
+    const QStringList formulas{"--format", "csv", "--columns", "original", "--no-header", "--window", "--",
+                               "=1+2", "-1", "@x", "+a,b", "\tx", "\rx", "1"};
+    QTest::newRow("csv without --csv-safe keeps the text") << formulas << QByteArray()
+        << QByteArray("=1+2\r\n-1\r\n@x\r\n\"+a,b\"\r\n\tx\r\n\"\rx\"\r\n1\r\n") << QByteArray() << 0;
+    QTest::newRow("--csv-safe: no cell runs as a formula") << QStringList{"--csv-safe"} + formulas << QByteArray()
+        << QByteArray("'=1+2\r\n'-1\r\n'@x\r\n\"'+a,b\"\r\n'\tx\r\n\"'\rx\"\r\n1\r\n") << QByteArray() << 0;
     QTest::newRow("tsv escapes") << QStringList{"--window", "--columns", "original", "--no-header"} << QByteArray("a\tb\\c")
         << QByteArray("a\\tb\\\\c\n") << QByteArray() << 0;
     QTest::newRow("jsonl") << QStringList{"--format", "jsonl", "--columns", "original,full", "1.2.3.4", "x\"y"}
         << QByteArray()
-        << QByteArray("{\"original\":\"1.2.3.4\",\"full\":\"@0102:0304\",\"file\":\"args\",\"line\":1,\"errors\":[]}\n"
+        << QByteArray("{\"original\":\"1.2.3.4\",\"full\":\"%0102:0304\",\"file\":\"args\",\"line\":1,\"errors\":[]}\n"
                       "{\"original\":\"x\\\"y\",\"full\":\"\",\"file\":\"args\",\"line\":2,\"errors\":[\"expected four numbers separated by dots\"]}\n")
         << QByteArray("args:2: expected four numbers separated by dots: 'x\"y'\n") << 1;
     QTest::newRow("invalid UTF-8 becomes U+FFFD") << QStringList{"--window", "--columns", "original", "--no-header"}
@@ -123,10 +155,28 @@ void TestCli::invocations_data()
         << QByteArray("-:1: line longer than 1 MiB\n") << 1;
     QTest::newRow("output file") << QStringList{"-o", "out.tsv", "1.2.3.4"} << QByteArray() << QByteArray()
         << QByteArray() << 0;
+    QTest::newRow("-o - is standard output") << QStringList{"-o", "-", "--columns", "short", "1.2.3.4"} << QByteArray()
+        << QByteArray("short\n::0102:0304\n") << QByteArray() << 0;
+    QTest::newRow("usage: -o without a name") << QStringList{"-o", "", "1.2.3.4"} << QByteArray() << QByteArray()
+        << "octavane-cli: -o needs a file name\n" + hint << 2;
+    QTest::newRow("an -o name is escaped") << QStringList{"-o", "\x1b[2J/\xE2\x80\xAEx", "1.2.3.4"} << QByteArray() << QByteArray()
+        << QByteArray("octavane-cli: cannot make a temporary file beside \\e[2J/\\u202ex (the file is never written in "
+                      "place): No such file or directory\n") << 2;
     QTest::newRow("output file kept when an input cannot be read") << QStringList{"-o", "out.tsv", "-f", "missing.txt"}
         << QByteArray() << QByteArray() << QByteArray("octavane-cli: cannot read missing.txt: No such file or directory\n") << 2;
     QTest::newRow("usage: unknown option") << QStringList{"--colour"} << QByteArray() << QByteArray()
         << "octavane-cli: unknown option '--colour'\n" + hint << 2;
+    QTest::newRow("usage: an option is escaped") << QStringList{"--\x1b[31mred"} << QByteArray() << QByteArray()
+        << "octavane-cli: unknown option '--\\e[31mred'\n" + hint << 2;
+    QTest::newRow("usage: a format is escaped") << QStringList{"--format", "\x1b[2J"} << QByteArray() << QByteArray()
+        << "octavane-cli: unknown format '\\e[2J' (tsv, csv, jsonl or table)\n" + hint << 2;
+    QTest::newRow("usage: a column is escaped") << QStringList{"--columns", "short,\xE2\x80\xAEx\n"} << QByteArray()
+        << QByteArray() << "octavane-cli: unknown column '\\u202ex\\n'\n" + hint << 2;
+    QTest::newRow("usage: a prefix is escaped") << QStringList{"--nat64-prefix", "\x1b[2J/96"} << QByteArray() << QByteArray()
+        << "octavane-cli: bad NAT64 prefix '\\e[2J/96': not an IPv6 address: '\\e[2J'\n" + hint << 2;
+    QTest::newRow("usage: a prefix length with a leading zero") << QStringList{"--nat64-prefix", "64:ff9b::/096"}
+        << QByteArray() << QByteArray()
+        << "octavane-cli: bad NAT64 prefix '64:ff9b::/096': the prefix length must be 32, 40, 48, 56, 64 or 96\n" + hint << 2;
     QTest::newRow("usage: a value for a flag") << QStringList{"--quiet=yes"} << QByteArray() << QByteArray()
         << "octavane-cli: option '--quiet' takes no argument\n" + hint << 2;
     QTest::newRow("usage: a column twice") << QStringList{"--columns", "full,short,full"} << QByteArray() << QByteArray()
@@ -158,10 +208,10 @@ void TestCli::invocations()
     t.write("list.txt", "9.9.9.9\r\n");
     t.write("out.tsv", "old");
     const Result result = RunCli(arguments, input, t.dir.path());
-    QCOMPARE(result.out, QByteArray(out).replace("@", P));
+    QCOMPARE(result.out, QByteArray(out).replace("%", P));
     QCOMPARE(result.err, err);
     QCOMPARE(result.status, status);
-    QCOMPARE(t.read("out.tsv"), status == 0 && arguments.contains("-o")
+    QCOMPARE(t.read("out.tsv"), status == 0 && arguments.contains("out.tsv")
                                     ? "original\tfull\tshort\tdotfull\tdotshort\n1.2.3.4\t" + P + "0102:0304\t::0102:0304\t" + P
                                           + "1.2.3.4\t::1.2.3.4\n"
                                     : QByteArray("old"));
@@ -171,7 +221,7 @@ void TestCli::invocations()
 void TestCli::tableIsTheWindowsSavedFile()
 {
     TestPlatform t;
-    const QByteArray list = "\xEF\xBB\xBF" "1.1.1.1\r\n 10.0.0.1\r\n300.1.1.1\n\n\xC3\xA9\xFF\r1.2.3\r\n1.2.3.4.5";
+    const QByteArray list = "\xEF\xBB\xBF" "1.1.1.1\r\n 10.0.0.1\r\n300.1.1.1\n\n\xC3\xA9\xFF\r1.2.3\xE2\x82\r\n1.2.3.4.5\xF0";
     const QString path = t.write("list.txt", list);
     QWidget main;
     Form2 form(t.platform, &main);
@@ -205,27 +255,48 @@ void TestCli::shellInvocations_data()
     QTest::addColumn<QString>("command"); // run by sh in a folder holding list.txt; $CLI is octavane-cli
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<QByteArray>("out");
     QTest::newRow("a full disk is named as such") << "$CLI 1.2.3.4 > /dev/full" << 2
-        << QByteArray("octavane-cli: cannot write standard output: No space left on device\n");
+        << QByteArray("octavane-cli: cannot write standard output: No space left on device\n") << QByteArray();
     QTest::newRow("--help that cannot be written") << "$CLI --help > /dev/full" << 2
-        << QByteArray("octavane-cli: cannot write standard output: No space left on device\n");
+        << QByteArray("octavane-cli: cannot write standard output: No space left on device\n") << QByteArray();
     QTest::newRow("--version that cannot be written") << "$CLI --version > /dev/full" << 2
-        << QByteArray("octavane-cli: cannot write standard output: No space left on device\n");
+        << QByteArray("octavane-cli: cannot write standard output: No space left on device\n") << QByteArray();
     QTest::newRow("no temporary file beside -o: the list is never written in place")
         << "chmod 666 list.txt && chmod 555 . && $AS_OTHER $CLI -f list.txt -o list.txt; s=$?; chmod 755 .; exit $s" << 2
         << QByteArray("octavane-cli: cannot make a temporary file beside list.txt (the file is never written in place): "
-                      "Permission denied\n");
+                      "Permission denied\n") << QByteArray();
     QTest::newRow("-o onto the list it reads") << "$CLI -q -f list.txt -o list.txt --columns short --no-header" << 0
-        << QByteArray();
+        << QByteArray() << QByteArray();
+    QTest::newRow("-o through a symbolic link replaces what it points to and keeps it")
+        << "ln -s list.txt link && $CLI -q -f list.txt -o link --columns short --no-header && test -L link" << 0
+        << QByteArray() << QByteArray();
+    QTest::newRow("-o onto a link that points nowhere") << "ln -s nowhere link && $CLI -o link 1.2.3.4; s=$?; test -L link && exit $s"
+        << 2 << QByteArray("octavane-cli: link: Symbolic link points nowhere\n") << QByteArray();
+    for (const auto &[name, number] : {std::pair{"INT", SIGINT}, {"TERM", SIGTERM}, {"HUP", SIGHUP}})
+        QTest::newRow(qPrintable(QString("SIG%1 during -o removes the temporary file").arg(name)))
+            << QString("mkfifo p; exec 3<>p; env --default-signal=INT $CLI -f p -o list.txt & printf '1.2.3.4\\n' >&3; "
+                       "until ls -a | grep -q '^[.]list[.]txt[.]'; do sleep 0.05; done; kill -%1 $!; wait $! 2>/dev/null").arg(name)
+            << 128 + number << QByteArray() << QByteArray();
+    QTest::newRow("closed standard error: diagnostics never land in the -o file")
+        << "$CLI -o out.tsv --no-header --columns original x 2>&-; s=$?; cat out.tsv; exit $s" << 1 << QByteArray()
+        << QByteArray("x\n");
+    QTest::newRow("closed standard input reads as empty") << "$CLI --columns dotshort <&-" << 0 << QByteArray()
+        << QByteArray("dotshort\n");
+    QTest::newRow("diagnostics that cannot be written leave the rows") << "$CLI --no-header --columns original 1.2.3.4 x 2>/dev/full"
+        << 1 << QByteArray() << QByteArray("1.2.3.4\nx\n");
+    QTest::newRow("an argument that is not UTF-8") << "$CLI --no-header --columns original \"$(printf '1.2.3.4\\303')\"" << 1
+        << QByteArray("args:1: not UTF-8: '1.2.3.4\\xc3'\n") << QByteArray("1.2.3.4\xEF\xBF\xBD\n");
     QTest::newRow("a pipe read as cat reads it") << "mkfifo p && (printf '1.2.3.4\\n' > p &) && $CLI -f p > /dev/null" << 0
-        << QByteArray();
+        << QByteArray() << QByteArray();
 #ifndef OCTAVANE_SANITIZED // the sanitizers reserve more address space than the limit leaves
     QTest::newRow("out of memory is a message and status 2")
         << "head -c 60000000 /dev/zero | tr '\\0' 1 | (ulimit -v 120000; $CLI --window -q > /dev/null)" << 2
-        << QByteArray("octavane-cli: out of memory\n");
+        << QByteArray("octavane-cli: out of memory\n") << QByteArray();
 #endif
     QTest::newRow("an endless line is dropped as it comes")
-        << "head -c 5000000 /dev/zero | $CLI --no-header" << 1 << QByteArray("-:1: line longer than 1 MiB\n");
+        << "head -c 5000000 /dev/zero | $CLI --no-header" << 1 << QByteArray("-:1: line longer than 1 MiB\n")
+        << QByteArray("\t\t\t\t\n");
 }
 
 void TestCli::shellInvocations()
@@ -233,6 +304,7 @@ void TestCli::shellInvocations()
     QFETCH(QString, command);
     QFETCH(int, status);
     QFETCH(QByteArray, err);
+    QFETCH(QByteArray, out);
     QTemporaryDir dir;
     QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ReadOther);
     QFile list(dir.filePath("list.txt"));
@@ -248,6 +320,7 @@ void TestCli::shellInvocations()
     shell.start("sh", {"-c", command});
     QVERIFY(shell.waitForFinished(30000));
     QCOMPARE(shell.readAllStandardError(), err);
+    QCOMPARE(shell.readAllStandardOutput(), out);
     QCOMPARE(shell.exitCode(), status);
     list.open(QIODevice::ReadOnly);
     QCOMPARE(list.readAll(), QByteArray(command.contains("--columns short") ? "::0909:0909\n" : "9.9.9.9\n"));

@@ -1,6 +1,6 @@
 // The command line's parts on their own: the option conventions, each writer against a
 // buffer and a device that fills up, the diagnostic escapes, and the column table
-// against --help and the man page.
+// and the options against --help and the man page.
 #include "cli/escape.h"
 #include "cli/options.h"
 #include "cli/writers.h"
@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace octavane;
@@ -63,7 +64,7 @@ private slots:
     void fullDeviceFailsWithItsReason();
     void diagnosticEscapes_data();
     void diagnosticEscapes();
-    void helpAndManPageListEveryColumn();
+    void helpAndManPageListEveryColumnAndOption();
 };
 
 void TestCliParts::options_data()
@@ -159,21 +160,25 @@ void TestCliParts::diagnosticEscapes_data()
     QTest::newRow("escape sequence") << QByteArray("\x1b]0;x\x07") << QByteArray("\\e]0;x\\a");
     QTest::newRow("line breaks cannot forge a line") << QByteArray("a\nb\rc") << QByteArray("a\\nb\\rc");
     QTest::newRow("backslash") << QByteArray("a\\n") << QByteArray("a\\\\n");
-    QTest::newRow("C1 CSI and DEL") << QByteArray("\xC2\x9B" "2J\x7f") << QByteArray("\\x9b2J\\x7f");
-    QTest::newRow("not UTF-8") << QByteArray("\xFF\xC3") << QByteArray("\\xff\\xc3");
+    QTest::newRow("C1 CSI and DEL") << QByteArray("\xC2\x9B" "2J\x7f") << QByteArray("\\u009b2J\\x7f");
+    QTest::newRow("not UTF-8, a cut sequence") << QByteArray("\xFF\x9B\xE2\x80") << QByteArray("\\xff\\x9b\\xe2\\x80");
+    QTest::newRow("bidirectional controls and marks, byte-order mark")
+        << QByteArray("\xE2\x80\xAA\xE2\x80\xAE\xE2\x81\xA6\xE2\x81\xA9\xE2\x80\x8F\xD8\x9C\xEF\xBB\xBF\xE2\x80\xAF")
+        << QByteArray("\\u202a\\u202e\\u2066\\u2069\\u200f\\u061c\\ufeff\xE2\x80\xAF");
     QTest::newRow("NUL") << QByteArray("a\0b", 3) << QByteArray("a\\x00b");
+    QTest::newRow("cut after 256 characters, an escape counting as one")
+        << QByteArray("\xC3\xA9").repeated(255) + "\n\xFF" << QByteArray("\xC3\xA9").repeated(255) + "\\n\xE2\x80\xA6";
 }
 
 void TestCliParts::diagnosticEscapes()
 {
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, written);
-    Collected out;
-    AppendDiagnostic(out.sink, std::string_view(text.constData(), std::size_t(text.size())));
-    QCOMPARE(out.data(), written);
+    QCOMPARE(QByteArray::fromStdString(Escaped(std::string_view(text.constData(), std::size_t(text.size())),
+                                               kQuotedCharacters)), written);
 }
 
-void TestCliParts::helpAndManPageListEveryColumn()
+void TestCliParts::helpAndManPageListEveryColumnAndOption()
 {
     QFile man(QStringLiteral(OCTAVANE_MAN_PAGE));
     QVERIFY(man.open(QIODevice::ReadOnly));
@@ -184,6 +189,11 @@ void TestCliParts::helpAndManPageListEveryColumn()
         const QString line = QString::fromLatin1(form.help.data(), qsizetype(form.help.size()));
         QVERIFY2(page.contains(".B " + name + "\n" + line + "\n"), qPrintable(name));
         QVERIFY2(help.contains(QString("  " + name).leftJustified(13) + line + "\n"), qPrintable(name));
+    }
+    for (const OptionSpec &option : OptionTable()) {
+        const QString name = "--" + QString::fromLatin1(option.longName.data(), qsizetype(option.longName.size()));
+        const QRegularExpression listed("^  (-., )?" + name + "\\b", QRegularExpression::MultilineOption);
+        QVERIFY2(page.contains("\\fB" + name + "\\fR") && help.contains(listed), qPrintable(name));
     }
 }
 

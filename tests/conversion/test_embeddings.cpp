@@ -132,7 +132,7 @@ void TestEmbeddings::prefixRefusals_data()
     QTest::newRow("not IPv6") << "64:ff9g::/96" << "not an IPv6 address: '64:ff9g::'";
     QTest::newRow("two gaps") << "1::2::3/96" << "not an IPv6 address: '1::2::3'";
     QTest::newRow("nine groups") << "1:2:3:4:5:6:7:8:9/96" << "not an IPv6 address: '1:2:3:4:5:6:7:8:9'";
-    for (const char *length : {"+96", " 96", "96 ", ""})
+    for (const char *length : {"+96", " 96", "96 ", "", "096", "0"})
         QTest::addRow("length '%s'", length) << QStringLiteral("64:ff9b::/%1").arg(length)
                                              << "the prefix length must be 32, 40, 48, 56, 64 or 96";
 }
