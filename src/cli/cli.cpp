@@ -113,8 +113,16 @@ public:
         const bool records = options_.input != InputSyntax::Lines;
         if (records)
             cells_.record({});
-        fail({}, records ? "record longer than 1 MiB" : options_.window ? "line longer than 256 MiB" : "line longer than 1 MiB",
-             std::nullopt);
+        const std::string_view reason = records          ? "record longer than 1 MiB"
+                                        : options_.window ? "line longer than 256 MiB"
+                                                          : "line longer than 1 MiB";
+        if (options_.extract) { // no row, but a line that was not read is a failure all the same
+            failed_ = true;
+            if (!options_.quiet)
+                say({}, {}, reason, std::nullopt);
+            return;
+        }
+        fail({}, reason, std::nullopt);
         writer_.row(records ? cells_.refused({}, line) : std::span<const Cell>(windowCells_), source, line, errors_);
     }
 

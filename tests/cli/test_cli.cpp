@@ -369,6 +369,9 @@ void TestCli::shellInvocations_data()
         << "head -c 60000000 /dev/zero | tr '\\0' 1 | (ulimit -v 120000; $CLI --window -q > /dev/null)" << 2
         << QByteArray("octavane-cli: out of memory\n") << QByteArray();
 #endif
+    QTest::newRow("--extract: an endless line is no row but a failure")
+        << "head -c 5000000 /dev/zero | $CLI --extract" << 1 << QByteArray("-:1: line longer than 1 MiB\n")
+        << QByteArray("line\toriginal\tfull\tshort\tdotfull\tdotshort\n");
     QTest::newRow("an endless line is dropped as it comes")
         << "head -c 5000000 /dev/zero | $CLI --no-header" << 1 << QByteArray("-:1: line longer than 1 MiB\n")
         << QByteArray("\t\t\t\t\n");
