@@ -28,10 +28,10 @@ CellMaker::CellMaker(const Options &options, bool records)
 {
 }
 
-Cell CellMaker::lineCell(std::size_t c, qint64 line)
+Cell CellMaker::numberCell(std::size_t c, qint64 number)
 {
     char *begin = buffers_[c].data();
-    const auto end = std::to_chars(begin, begin + buffers_[c].size(), line).ptr;
+    const auto end = std::to_chars(begin, begin + buffers_[c].size(), number).ptr;
     return {std::string_view(begin, std::size_t(end - begin)), {}};
 }
 
@@ -44,7 +44,7 @@ std::span<const Cell> CellMaker::refused(std::string_view original, qint64 line)
         if (column.kind == ColumnKind::Form && column.form == AddressForm::Original)
             cell = {original, {}};
         else if (column.kind == ColumnKind::Line)
-            cell = lineCell(c, line);
+            cell = numberCell(c, line);
     }
     return cells_;
 }
@@ -93,13 +93,13 @@ std::span<const Cell> CellMaker::read(std::string_view original, const Decoded &
             break;
         case ColumnKind::Port:
             if (d.kind == EmbeddingKind::Teredo && !d.network())
-                cell = lineCell(c, d.port);
+                cell = numberCell(c, d.port);
             break;
         case ColumnKind::Class:
             if (const auto addressClass = ClassOfRead(d))
                 cell = {ClassName(*addressClass), {}};
             break;
-        case ColumnKind::Line: cell = lineCell(c, line); break;
+        case ColumnKind::Line: cell = numberCell(c, line); break;
         }
     }
     return cells_;
@@ -125,8 +125,10 @@ void CellMaker::warn(const Column &column, const Decoded &d, CellComplaints &com
         break;
     default: break;
     }
+    if (rule.empty())
+        return;
     const auto addressClass = ClassOfRead(d);
-    if (rule.empty() || addressClass == AddressClass::Global)
+    if (addressClass == AddressClass::Global)
         return;
     char text[20];
     const char *end = d.network() ? WriteNetwork({d.ipv4, d.length}, text) : WriteDotted(d.ipv4, text);

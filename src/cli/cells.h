@@ -37,7 +37,8 @@ public:
 
 private:
     void warn(const Column &column, const Decoded &d, CellComplaints &complaints);
-    Cell lineCell(std::size_t c, qint64 line);
+    // A number written into the column's buffer.
+    Cell numberCell(std::size_t c, qint64 number);
 
     const Options &options_;
     std::size_t first_;
