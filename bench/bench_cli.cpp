@@ -73,9 +73,22 @@ QString WriteLines(const QString &path, long long rows, Line line)
     return path;
 }
 
+// The shortest of three runs: the figure least disturbed by other work on the machine.
+double Best(const QString &program, const QStringList &arguments)
+{
+    double best = -1;
+    for (int i = 0; i < 3; ++i) {
+        const double seconds = Run(program, arguments).first;
+        if (seconds < 0)
+            return -1;
+        best = best < 0 ? seconds : std::min(best, seconds);
+    }
+    return best;
+}
+
 // The readings other than plain lines, each against the plain reading of the same
-// addresses.
-bool ReadingRatios(const QString &cli, const QTemporaryDir &dir, long long rows, double shortColumn)
+// addresses, each the best of three runs.
+bool ReadingRatios(const QString &cli, const QTemporaryDir &dir, long long rows, const QString &list)
 {
     std::mt19937 random(6052);
     const char *kinds[] = {"64:ff9b::%u.%u.%u.%u",         "::ffff:%u.%u.%u.%u",        "2002:%x%02x:%x%02x::1",
@@ -88,9 +101,13 @@ bool ReadingRatios(const QString &cli, const QTemporaryDir &dir, long long rows,
         out[n++] = '\n';
         return n;
     });
-    const double decode = Run(cli, {"-f", v6, "--decode", "--no-header"}).first;
-    std::printf("decode_%lld_ipv6_lines_s %.3f (%.2f x the short column of as many IPv4 lines)\n", rows, decode,
-                decode / shortColumn);
+    // The same column from IPv6 lines and from IPv4 lines; then the decoding columns.
+    const double decode = Best(cli, {"-f", v6, "--decode", "--no-header", "--columns", "short"});
+    const double columns = Best(cli, {"-f", v6, "--decode", "--no-header"});
+    const double shortColumn = Best(cli, {"-f", list, "--no-header", "--columns", "short"});
+    std::printf("decode_%lld_ipv6_lines_short_s %.3f (%.2f x the short column of as many IPv4 lines)\n"
+                "decode_%lld_ipv6_lines_original_kind_ipv4_s %.3f (%.2f x)\n",
+                rows, decode, decode / shortColumn, rows, columns, columns / shortColumn);
     QFile::remove(v6);
 
     const long long eight = 1 << 24;
@@ -123,12 +140,12 @@ bool ReadingRatios(const QString &cli, const QTemporaryDir &dir, long long rows,
         n = int(end - out);
         return n + std::snprintf(end, 80, ",\"ops, %lld\",rack %lld\r\n", i % 13, i % 41);
     });
-    const double plain = Run(cli, {"-f", lines, "--format", "csv"}).first;
-    const double field = Run(cli, {"-f", csv, "--input", "csv", "--field", "3"}).first;
+    const double plain = Best(cli, {"-f", lines, "--format", "csv"});
+    const double field = Best(cli, {"-f", csv, "--input", "csv", "--field", "3"});
     std::printf("csv_field_s %.3f\nplain_lines_s %.3f\ncsv_ratio %.2f\n", field, plain, field / plain);
     QFile::remove(lines);
     QFile::remove(csv);
-    return decode > 0 && expand.first > 0 && field > 0;
+    return decode > 0 && columns > 0 && expand.first > 0 && field > 0;
 }
 
 } // namespace
@@ -170,6 +187,7 @@ int main(int argc, char **argv)
     }
     const double twelve = Run(cli, {"-f", list, "--columns", all.join(',')}).first;
     std::printf("all_columns_s %.3f (%.2f x the default five)\n", twelve, twelve / tsv.first);
+    const bool readings = ReadingRatios(cli, dir, rows, list);
     QFile::remove(list);
     {
         QFile line(dir.filePath("line.txt"));
@@ -180,7 +198,6 @@ int main(int argc, char **argv)
                 Run(cli, {"-q", "-f", dir.filePath("line.txt")}).second,
                 Run(cli, {"-q", "--window", "-f", dir.filePath("line.txt")}).second);
     QFile::remove(dir.filePath("line.txt"));
-    const bool readings = ReadingRatios(cli, dir, rows, shortColumn);
     const QString big = bench::WriteRandomList(dir.filePath("big.txt"), streamRows);
     const auto stream = Run(cli, {"-f", big, "--format", "tsv"});
     std::printf("stream_rows %lld\nstream_s %.3f\nstream_peak_rss_mib %lld\n", streamRows, stream.first,

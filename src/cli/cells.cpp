@@ -13,6 +13,8 @@ bool WellKnown(const Nat64Prefix &prefix)
     return prefix.length == 96 && prefix.bytes == Ipv6Bytes{0x00, 0x64, 0xff, 0x9b};
 }
 
+bool IsOriginal(const Column &column) { return column.kind == ColumnKind::Form && column.form == AddressForm::Original; }
+
 std::optional<AddressClass> ClassOfRead(const Decoded &d)
 {
     if (!d.network())
@@ -41,19 +43,27 @@ std::span<const Cell> CellMaker::refused(std::string_view original, qint64 line)
         const Column &column = options_.columns[c];
         Cell &cell = cells_[first_ + c];
         cell = {};
-        if (column.kind == ColumnKind::Form && column.form == AddressForm::Original)
+        if (IsOriginal(column))
             cell = {original, {}};
         else if (column.kind == ColumnKind::Line)
             cell = numberCell(c, line);
+        cell.plain = !IsOriginal(column);
     }
     return cells_;
 }
 
 std::span<const Cell> CellMaker::read(std::string_view original, const Decoded &d, qint64 line, CellComplaints &complaints)
 {
-    // The address (or network) as dotted text: what the dot-notation forms write.
-    char *end = WriteDotted(d.ipv4, dotted_.data());
-    const std::string_view dotted(dotted_.data(), std::size_t(end - dotted_.data()));
+    // The address as dotted text, what the dot-notation forms and ipv4 write, made when
+    // first asked for: an IPv4 address read strictly is its own.
+    std::string_view dotted;
+    const auto dottedText = [&] {
+        if (dotted.empty())
+            dotted = d.kind == EmbeddingKind::Ipv4 && !d.network()
+                         ? original
+                         : std::string_view(dotted_.data(), std::size_t(WriteDotted(d.ipv4, dotted_.data()) - dotted_.data()));
+        return dotted;
+    };
     const Ipv4Network network{d.ipv4, d.network() ? d.length : 32};
     for (std::size_t c = 0; c < options_.columns.size(); ++c) {
         const Column &column = options_.columns[c];
@@ -62,10 +72,12 @@ std::span<const Cell> CellMaker::read(std::string_view original, const Decoded &
         char *buffer = buffers_[c].data();
         switch (column.kind) {
         case ColumnKind::Form: {
-            if (column.form == AddressForm::Original) {
+            if (IsOriginal(column)) {
                 cell = {original, {}};
             } else if (!d.network()) {
-                const FormPieces pieces = SpellForm(column.form, dotted, d.ipv4, options_.prefix, buffer);
+                const bool dot = column.form == AddressForm::DotFull || column.form == AddressForm::DotShorthand;
+                const FormPieces pieces = SpellForm(column.form, dot ? dottedText() : std::string_view(), d.ipv4,
+                                                    options_.prefix, buffer);
                 cell = {pieces.head, pieces.tail};
             } else if (const auto pieces = SpellNetworkForm(column.form, original, network, options_.prefix, buffer, reason_)) {
                 cell = {pieces->head, pieces->tail};
@@ -82,7 +94,7 @@ std::span<const Cell> CellMaker::read(std::string_view original, const Decoded &
                 const char *networkEnd = WriteNetwork(network, buffer);
                 cell = {std::string_view(buffer, std::size_t(networkEnd - buffer)), {}};
             } else {
-                cell = {dotted, {}};
+                cell = {dottedText(), {}};
             }
             break;
         case ColumnKind::Server:
@@ -101,6 +113,7 @@ std::span<const Cell> CellMaker::read(std::string_view original, const Decoded &
             break;
         case ColumnKind::Line: cell = numberCell(c, line); break;
         }
+        cell.plain = !IsOriginal(column); // every other cell is the program's own text
     }
     return cells_;
 }

@@ -38,6 +38,9 @@ public:
                 out_.append(separator());
             if (c == 0 && records_) {
                 out_.append(cells[0].head); // the input's record, byte for byte
+            } else if (cells[c].plain && !(csv_ && cells.size() == 1 && cells[c].empty())) {
+                out_.append(cells[c].head);
+                out_.append(cells[c].tail);
             } else if (csv_) {
                 AppendCsv(out_, cells[c].head, cells[c].tail, cells.size() == 1, safe_);
             } else {
@@ -82,8 +85,13 @@ public:
             out_.append("\":\"");
             // The pieces as one JSON string: each escaped, inside one pair of quotes.
             std::string spare;
-            AppendJsonBody(out_, c == 0 && names_[0] == "record" ? ValidUtf8(cells[c].head, spare) : cells[c].head);
-            AppendJsonBody(out_, cells[c].tail);
+            if (cells[c].plain) {
+                out_.append(cells[c].head);
+                out_.append(cells[c].tail);
+            } else {
+                AppendJsonBody(out_, c == 0 && names_[0] == "record" ? ValidUtf8(cells[c].head, spare) : cells[c].head);
+                AppendJsonBody(out_, cells[c].tail);
+            }
             out_.append("\",");
         }
         out_.append("\"file\":");

@@ -150,7 +150,8 @@ struct Parts {
     std::string_view address, port, length;
     bool bracketed = false, hasPort = false, hasLength = false;
 };
-Parts Split(std::string_view text)
+// `slash` is where the text's first '/' is.
+Parts Split(std::string_view text, std::size_t slash)
 {
     Parts parts;
     if (text.starts_with('[')) {
@@ -163,7 +164,6 @@ Parts Split(std::string_view text)
         }
         return parts;
     }
-    const std::size_t slash = text.find('/');
     parts.address = text.substr(0, slash);
     if (slash != std::string_view::npos) {
         parts.hasLength = true;
@@ -217,12 +217,16 @@ Decoded DecodeBits(const Bits128 &bits, int length, const DecodeSettings &settin
 Decoded DecodeText(std::string_view text, const DecodeSettings &settings, Ipv6Bytes &bytes)
 {
     text = Trimmed(text);
-    const Parts parts = Split(text);
+    std::size_t slash = std::string_view::npos;
     bool colon = false, percent = false;
-    for (const char c : parts.address) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         colon |= c == ':';
         percent |= c == '%';
+        if (c == '/' && slash == std::string_view::npos)
+            slash = i;
     }
+    const Parts parts = Split(text, slash);
     if (percent && colon)
         return Fail(NoIpv4::ZoneIndex);
     if (parts.hasPort) {
@@ -338,7 +342,7 @@ Decoded Decode(std::string_view text, const DecodeSettings &settings)
 std::string NoIpv4Reason(std::string_view text, const Decoded &decoded, const DecodeSettings &settings)
 {
     text = Trimmed(text);
-    const Parts parts = Split(text);
+    const Parts parts = Split(text, text.find('/'));
     Ipv6Bytes bytes{};
     const bool v6 = ReadIPv6(parts.address, bytes);
     Ipv6Bytes named{};
