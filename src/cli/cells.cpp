@@ -113,7 +113,8 @@ std::span<const Cell> CellMaker::read(std::string_view original, const Decoded &
             break;
         case ColumnKind::Line: cell = numberCell(c, line); break;
         }
-        cell.plain = !IsOriginal(column); // every other cell is the program's own text
+        // The program's own text, or a text that read as an address: nothing to escape.
+        cell.plain = true;
     }
     return cells_;
 }

@@ -30,7 +30,8 @@ public:
 
     // The input's record that the next rows follow.
     void record(std::string_view raw) { cells_[0] = {raw, {}}; }
-    // The cells of an address or a network (d.network()) read from `original`.
+    // The cells of an address or a network (d.network()) read from `original`, which
+    // is known to be an address's text: nothing in it needs an escape.
     std::span<const Cell> read(std::string_view original, const Decoded &d, qint64 line, CellComplaints &complaints);
     // The cells of a text that was refused: only the original (and the line).
     std::span<const Cell> refused(std::string_view original, qint64 line);

@@ -16,8 +16,8 @@ namespace octavane::cli {
 
 struct Cell {
     std::string_view head, tail;
-    // Made by the program, of letters, digits and . : / - only: no format escapes or
-    // quotes anything in it.
+    // Of letters, digits and . : / - [ ] only (the program's own text, or a text read as
+    // an address): no format escapes or quotes anything in it.
     bool plain = false;
     bool empty() const { return head.empty() && tail.empty(); }
 };
