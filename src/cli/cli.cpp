@@ -295,8 +295,9 @@ void Complain(Sink &err, std::string_view what, std::string_view path, int error
     err.flush();
 }
 
-// Reads one file, or standard input, by lines or by records (a UTF-16 file as UTF-8);
-// false when it cannot be read, or has no field of the name asked for.
+// Reads one file, or standard input, by lines or by records (a UTF-16 file as UTF-8,
+// except with --window); false when it cannot be read, or has no field of the name
+// asked for.
 bool ReadInput(const std::string &path, int in, const Options &options, Converter &converter, Sink &err)
 {
     const bool standardInput = path == "-";
@@ -332,7 +333,8 @@ bool ReadInput(const std::string &path, int in, const Options &options, Converte
     while (!noField) {
         const ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n > 0) {
-            feed(transcoder.feed(QByteArrayView(buffer.data(), qsizetype(n))));
+            const QByteArrayView bytes(buffer.data(), qsizetype(n));
+            feed(options.window ? bytes : transcoder.feed(bytes)); // --window reads as the batch window does
             continue;
         }
         if (n == 0)
@@ -345,7 +347,8 @@ bool ReadInput(const std::string &path, int in, const Options &options, Converte
         break;
     }
     if (!noField) {
-        feed(transcoder.finish());
+        if (!options.window)
+            feed(transcoder.finish());
         if (records)
             fields.finish();
         else

@@ -111,7 +111,8 @@ addresses too) gives a row with the columns line and original first. A line
 without an address gives nothing, and the status is 0 whenever the input could be
 read.
 
-An input that starts with a UTF-16 byte-order mark is read as UTF-16.
+An input that starts with a UTF-16 byte-order mark is read as UTF-16 (but for
+--window, which reads its bytes as the batch window does).
 
 Reading with --window: exactly the batch window's results for any text. Every line
 is a row, even an empty one, and a final LF adds one empty row; the compatible forms

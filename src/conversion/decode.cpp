@@ -227,7 +227,7 @@ Decoded DecodeText(std::string_view text, const DecodeSettings &settings, Ipv6By
             slash = i;
     }
     const Parts parts = Split(text, slash);
-    if (percent && colon)
+    if (percent && colon && parts.address.find('%') != std::string_view::npos)
         return Fail(NoIpv4::ZoneIndex);
     if (parts.hasPort) {
         const auto port = parts.port.starts_with(':') ? ReadLength(parts.port.substr(1), 65535) : std::nullopt;
@@ -364,7 +364,7 @@ std::string NoIpv4Reason(std::string_view text, const Decoded &decoded, const De
         return "not an IPv6 address, an IPv4 address or a reverse name";
     }
     case NoIpv4::ZoneIndex:
-        return "a zone index ('" + std::string(parts.address.substr(parts.address.find('%')))
+        return "a zone index ('" + std::string(parts.address.substr(std::min(parts.address.find('%'), parts.address.size())))
                + "') names a link, not an address";
     case NoIpv4::BadPort: return "not a port from 1 to 65535: '" + std::string(parts.port.substr(1)) + "'";
     case NoIpv4::BadReverseName:

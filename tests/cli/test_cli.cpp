@@ -268,6 +268,8 @@ void TestCli::invocations_data()
                       "3\t192.0.2.10\t192.0.2.10\tdocumentation\n3\t2001:db8::25\t\t\n") << QByteArray() << 0;
     QTest::newRow("UTF-16 input") << QStringList{"--columns", "short", "--no-header"}
         << QByteArray("\xFF\xFE" "1\0.\0" "2\0.\0" "3\0.\0" "4\0\r\0\n\0", 20) << QByteArray("::0102:0304\n") << QByteArray() << 0;
+    QTest::newRow("--window reads UTF-16 bytes as the batch window does") << QStringList{"--window", "--columns", "original", "--no-header"}
+        << QByteArray("\xFF\xFE" "1\0", 4) << QByteArray("\xEF\xBF\xBD\xEF\xBF\xBD" "1\0\n", 9) << QByteArray() << 0;
     QTest::newRow("version") << QStringList{"--version"} << QByteArray() << QByteArray("octavane-cli " OCTAVANE_VERSION "\n")
         << QByteArray() << 0;
 }
