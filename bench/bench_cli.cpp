@@ -73,21 +73,24 @@ QString WriteLines(const QString &path, long long rows, Line line)
     return path;
 }
 
-// The shortest of three runs: the figure least disturbed by other work on the machine.
-double Best(const QString &program, const QStringList &arguments)
+// The shortest of five runs of each command, taken in turns, so that other work on the
+// machine weighs on every command alike; negative when one failed.
+std::vector<double> Best(const QString &program, const std::vector<QStringList> &commands)
 {
-    double best = -1;
-    for (int i = 0; i < 3; ++i) {
-        const double seconds = Run(program, arguments).first;
-        if (seconds < 0)
-            return -1;
-        best = best < 0 ? seconds : std::min(best, seconds);
+    std::vector<double> best(commands.size(), -1);
+    for (int round = 0; round < 5; ++round) {
+        for (std::size_t c = 0; c < commands.size(); ++c) {
+            const double seconds = Run(program, commands[c]).first;
+            if (seconds < 0)
+                return std::vector<double>(commands.size(), -1);
+            best[c] = best[c] < 0 ? seconds : std::min(best[c], seconds);
+        }
     }
     return best;
 }
 
 // The readings other than plain lines, each against the plain reading of the same
-// addresses, each the best of three runs.
+// addresses, each the best of five runs.
 bool ReadingRatios(const QString &cli, const QTemporaryDir &dir, long long rows, const QString &list)
 {
     std::mt19937 random(6052);
@@ -102,9 +105,10 @@ bool ReadingRatios(const QString &cli, const QTemporaryDir &dir, long long rows,
         return n;
     });
     // The same column from IPv6 lines and from IPv4 lines; then the decoding columns.
-    const double decode = Best(cli, {"-f", v6, "--decode", "--no-header", "--columns", "short"});
-    const double columns = Best(cli, {"-f", v6, "--decode", "--no-header"});
-    const double shortColumn = Best(cli, {"-f", list, "--no-header", "--columns", "short"});
+    const std::vector<double> decoding = Best(cli, {{"-f", v6, "--decode", "--no-header", "--columns", "short"},
+                                                    {"-f", v6, "--decode", "--no-header"},
+                                                    {"-f", list, "--no-header", "--columns", "short"}});
+    const double decode = decoding[0], columns = decoding[1], shortColumn = decoding[2];
     std::printf("decode_%lld_ipv6_lines_short_s %.3f (%.2f x the short column of as many IPv4 lines)\n"
                 "decode_%lld_ipv6_lines_original_kind_ipv4_s %.3f (%.2f x)\n",
                 rows, decode, decode / shortColumn, rows, columns, columns / shortColumn);
@@ -140,8 +144,8 @@ bool ReadingRatios(const QString &cli, const QTemporaryDir &dir, long long rows,
         n = int(end - out);
         return n + std::snprintf(end, 80, ",\"ops, %lld\",rack %lld\r\n", i % 13, i % 41);
     });
-    const double plain = Best(cli, {"-f", lines, "--format", "csv"});
-    const double field = Best(cli, {"-f", csv, "--input", "csv", "--field", "3"});
+    const std::vector<double> reading = Best(cli, {{"-f", lines, "--format", "csv"}, {"-f", csv, "--input", "csv", "--field", "3"}});
+    const double plain = reading[0], field = reading[1];
     std::printf("csv_field_s %.3f\nplain_lines_s %.3f\ncsv_ratio %.2f\n", field, plain, field / plain);
     QFile::remove(lines);
     QFile::remove(csv);

@@ -4,6 +4,7 @@
 #include "conversion/networks.h"
 
 #include <algorithm>
+#include <array>
 
 namespace octavane {
 namespace {
@@ -50,6 +51,16 @@ bool Under(const Bits128 &bits, const Ipv6Bytes &prefix, int length)
 {
     return bits.sameFirst(Bits128::Of(prefix), length);
 }
+
+// The bytes that change how a text is read, as bits.
+constexpr unsigned kColon = 1, kPercent = 2, kSlash = 4;
+constexpr std::array<unsigned char, 256> kMarks = [] {
+    std::array<unsigned char, 256> marks{};
+    marks[':'] = kColon;
+    marks['%'] = kPercent;
+    marks['/'] = kSlash;
+    return marks;
+}();
 
 // Finds the embedding of an address; NoEmbedding, Nat64Bits64To71 or None.
 NoIpv4 Locate(const Bits128 &bits, const DecodeSettings &settings, Placement &p, int &nat64Length)
@@ -217,15 +228,11 @@ Decoded DecodeBits(const Bits128 &bits, int length, const DecodeSettings &settin
 Decoded DecodeText(std::string_view text, const DecodeSettings &settings, Ipv6Bytes &bytes)
 {
     text = Trimmed(text);
-    std::size_t slash = std::string_view::npos;
-    bool colon = false, percent = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        colon |= c == ':';
-        percent |= c == '%';
-        if (c == '/' && slash == std::string_view::npos)
-            slash = i;
-    }
+    unsigned seen = 0; // which of the bytes that change the reading the text holds
+    for (const char c : text)
+        seen |= kMarks[static_cast<unsigned char>(c)];
+    const bool colon = seen & kColon, percent = seen & kPercent;
+    const std::size_t slash = seen & kSlash ? text.find('/') : std::string_view::npos;
     const Parts parts = Split(text, slash);
     if (percent && colon && parts.address.find('%') != std::string_view::npos)
         return Fail(NoIpv4::ZoneIndex);
