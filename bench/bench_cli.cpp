@@ -2,16 +2,21 @@
 //   bench_cli [--rows N] [--stream-rows M]
 // Times stream_bound and `octavane-cli -f LIST --format tsv > /dev/null` on the same
 // N-address list (1,000,000 by default), then csv against tsv, each column alone and all
-// twelve together,
-// then streams M addresses (10,000,000 by default) through octavane-cli and prints its
-// peak memory, and the peak memory of a 50 MB line in both readings.
+// twelve together, then streams M addresses (10,000,000 by default) through octavane-cli
+// and prints its peak memory, and the peak memory of a 50 MB line in both readings. Then the other
+// readings against the plain one: N IPv6 lines of every kind decoded against the short
+// column of N IPv4 lines; 10.0.0.0/8 expanded against a file of its 16,777,216
+// addresses; the third field of an N-record CSV file against the same addresses as lines.
 #include "bench_util.h"
+#include "conversion/embeddings.h"
 #include "conversion/forms.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <random>
+#include <vector>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -46,6 +51,105 @@ std::pair<double, long long> Run(const QString &program, const QStringList &argu
     wait4(child, &status, 0, &usage);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     return {WIFEXITED(status) && WEXITSTATUS(status) <= 1 ? seconds : -1.0, usage.ru_maxrss / 1024};
+}
+
+// Writes a file of `rows` lines made by `line(i, buffer)`; the path, or empty.
+template <class Line>
+QString WriteLines(const QString &path, long long rows, Line line)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    QByteArray text;
+    char buffer[200];
+    for (long long i = 0; i < rows; ++i) {
+        text.append(buffer, line(i, buffer));
+        if (text.size() > (1 << 20) || i + 1 == rows) {
+            if (file.write(text) != text.size())
+                return {};
+            text.clear();
+        }
+    }
+    return path;
+}
+
+// The shortest of five runs of each command, taken in turns, so that other work on the
+// machine weighs on every command alike; negative when one failed.
+std::vector<double> Best(const QString &program, const std::vector<QStringList> &commands)
+{
+    std::vector<double> best(commands.size(), -1);
+    for (int round = 0; round < 5; ++round) {
+        for (std::size_t c = 0; c < commands.size(); ++c) {
+            const double seconds = Run(program, commands[c]).first;
+            if (seconds < 0)
+                return std::vector<double>(commands.size(), -1);
+            best[c] = best[c] < 0 ? seconds : std::min(best[c], seconds);
+        }
+    }
+    return best;
+}
+
+// The readings other than plain lines, each against the plain reading of the same
+// addresses, each the best of five runs.
+bool ReadingRatios(const QString &cli, const QTemporaryDir &dir, long long rows, const QString &list)
+{
+    std::mt19937 random(6052);
+    const char *kinds[] = {"64:ff9b::%u.%u.%u.%u",         "::ffff:%u.%u.%u.%u",        "2002:%x%02x:%x%02x::1",
+                           "fe80::5efe:%u.%u.%u.%u",       "2001:0:4136:e378:8000:63bf:%x%02x:%x%02x",
+                           "[::ffff:%x%02x:%x%02x]:443",   "%u.%u.%u.%u.in-addr.arpa", "::%u.%u.%u.%u",
+                           "::ffff:0:%u.%u.%u.%u",         "%u.%u.%u.%u"};
+    const QString v6 = WriteLines(dir.filePath("v6.txt"), rows, [&](long long i, char *out) {
+        const unsigned a = random() % 223 + 1, b = random() % 256, c = random() % 256, d = random() % 256;
+        int n = std::snprintf(out, 120, kinds[i % std::size(kinds)], a, b, c, d);
+        out[n++] = '\n';
+        return n;
+    });
+    // The same column from IPv6 lines and from IPv4 lines; then the decoding columns.
+    const std::vector<double> decoding = Best(cli, {{"-f", v6, "--decode", "--no-header", "--columns", "short"},
+                                                    {"-f", v6, "--decode", "--no-header"},
+                                                    {"-f", list, "--no-header", "--columns", "short"}});
+    const double decode = decoding[0], columns = decoding[1], shortColumn = decoding[2];
+    std::printf("decode_%lld_ipv6_lines_short_s %.3f (%.2f x the short column of as many IPv4 lines)\n"
+                "decode_%lld_ipv6_lines_original_kind_ipv4_s %.3f (%.2f x)\n",
+                rows, decode, decode / shortColumn, rows, columns, columns / shortColumn);
+    QFile::remove(v6);
+
+    const long long eight = 1 << 24;
+    const QString addresses = WriteLines(dir.filePath("ten.txt"), eight, [](long long i, char *out) {
+        char *end = WriteDotted(quint32(10 << 24 | i), out);
+        *end++ = '\n';
+        return int(end - out);
+    });
+    const auto file = Run(cli, {"-f", addresses, "--no-header", "--columns", "short"});
+    const auto expand = Run(cli, {"--expand", "--max-rows", "16777216", "--no-header", "--columns", "short", "10.0.0.0/8"});
+    std::printf("expand_10.0.0.0/8_s %.3f (%.1f ns a row, peak %lld MiB)\nsame_addresses_as_a_file_s %.3f "
+                "(%.1f ns a row)\nexpand_ratio %.2f\n",
+                expand.first, expand.first * 1e9 / double(eight), expand.second, file.first,
+                file.first * 1e9 / double(eight), expand.first / file.first);
+    QFile::remove(addresses);
+
+    std::vector<quint32> chosen(std::size_t(rows > 0 ? rows : 0));
+    for (quint32 &a : chosen)
+        a = quint32(random());
+    const QString lines = WriteLines(dir.filePath("lines.txt"), rows, [&](long long i, char *out) {
+        char *end = WriteDotted(chosen[std::size_t(i)], out);
+        *end++ = '\n';
+        return int(end - out);
+    });
+    const QString csv = WriteLines(dir.filePath("table.csv"), rows + 1, [&](long long i, char *out) {
+        if (i == 0)
+            return std::snprintf(out, 120, "host,site,address,\"owner, team\",note\r\n");
+        int n = std::snprintf(out, 120, "host%lld,\"site \"\"%lld\"\"\",", i, i % 97);
+        char *end = WriteDotted(chosen[std::size_t(i - 1)], out + n);
+        n = int(end - out);
+        return n + std::snprintf(end, 80, ",\"ops, %lld\",rack %lld\r\n", i % 13, i % 41);
+    });
+    const std::vector<double> reading = Best(cli, {{"-f", lines, "--format", "csv"}, {"-f", csv, "--input", "csv", "--field", "3"}});
+    const double plain = reading[0], field = reading[1];
+    std::printf("csv_field_s %.3f\nplain_lines_s %.3f\ncsv_ratio %.2f\n", field, plain, field / plain);
+    QFile::remove(lines);
+    QFile::remove(csv);
+    return decode > 0 && columns > 0 && expand.first > 0 && field > 0;
 }
 
 } // namespace
@@ -87,6 +191,7 @@ int main(int argc, char **argv)
     }
     const double twelve = Run(cli, {"-f", list, "--columns", all.join(',')}).first;
     std::printf("all_columns_s %.3f (%.2f x the default five)\n", twelve, twelve / tsv.first);
+    const bool readings = ReadingRatios(cli, dir, rows, list);
     QFile::remove(list);
     {
         QFile line(dir.filePath("line.txt"));
@@ -101,5 +206,5 @@ int main(int argc, char **argv)
     const auto stream = Run(cli, {"-f", big, "--format", "tsv"});
     std::printf("stream_rows %lld\nstream_s %.3f\nstream_peak_rss_mib %lld\n", streamRows, stream.first,
                 stream.second);
-    return bound.first > 0 && tsv.first > 0 && csv.first > 0 && csvSafe.first > 0 && stream.first > 0 ? 0 : 1;
+    return bound.first > 0 && tsv.first > 0 && csv.first > 0 && csvSafe.first > 0 && stream.first > 0 && readings ? 0 : 1;
 }

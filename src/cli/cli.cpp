@@ -6,7 +6,13 @@
 #include "cli/writers.h"
 #include "conversion/failure.h"
 #include "conversion/mapip.h"
+#include "cli/cells.h"
+#include "lists/expansion.h"
+#include "lists/extraction.h"
+#include "lists/field_records.h"
+#include "lists/reading.h"
 #include "lists/records.h"
+#include "lists/text_encoding.h"
 
 #include <array>
 #include <cerrno>
@@ -31,109 +37,221 @@ std::string_view Trimmed(std::string_view text)
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// Turns each row's text into its cells and hands them to the writer; says what failed.
-class Converter {
+// Wires each input's texts to their rows: a line (trimmed), the addresses found in a
+// line (--extract) or a record's field (--input) is read as an address, a network, a
+// range or a text to decode; networks and ranges are expanded when asked; the cells
+// go to the writer. Says what failed.
+class Converter : private CellComplaints {
 public:
     Converter(const Options &options, Writer &writer, Sink &diagnostics)
-        : options_(options), writer_(writer), diagnostics_(diagnostics), cells_(options.columns.size()),
+        : options_(options), writer_(writer), diagnostics_(diagnostics),
+          cells_(options, options.input != InputSyntax::Lines), windowCells_(options.columns.size()),
           buffers_(options.columns.size()), general_(options.columns.size())
     {
+        settings_.decode = options.decode;
+        settings_.decodeSettings = options.decodeSettings;
     }
 
     // One line, or one argument, which is never skipped as empty.
     void row(std::string_view bytes, std::string_view source, qint64 line, bool startOfInput, bool argument = false)
     {
         errors_.clear();
+        source_ = source;
+        line_ = line;
         if (options_.window) {
-            windowRow(ValidUtf8(bytes, spare_), bytes, source, line);
+            windowRow(ValidUtf8(bytes, spare_), bytes);
             return;
         }
         std::string_view raw = bytes;
         if (startOfInput && raw.starts_with(kBom))
             raw.remove_prefix(kBom.size());
+        if (options_.extract) {
+            FindAddresses(ValidUtf8(raw, spare_), options_.decode, words_);
+            for (const std::string_view word : words_)
+                read(word, word);
+            return;
+        }
         raw = Trimmed(raw);
         if (raw.empty() && !argument)
             return; // no row, but the line counts
         // A byte that is not UTF-8 is kept in the original cell, as U+FFFD, and refuses the line.
-        const bool utf8 = IsValidUtf8(raw);
-        const std::string_view text = utf8 ? raw : ValidUtf8(raw, spare_);
-        std::string reason = "not UTF-8";
-        const std::optional<quint32> address = utf8 ? ReadStrictIPv4(text, reason) : std::nullopt;
-        for (std::size_t c = 0; c < cells_.size(); ++c)
-            cells_[c] = options_.columns[c] == AddressForm::Original ? Cell{text, {}}
-                        : address ? form(c, text, *address) : Cell{};
-        if (!address)
-            fail(source, line, {}, reason, raw);
-        writer_.row(cells_, source, line, errors_);
+        if (!IsValidUtf8(raw))
+            return refuse(raw, "not UTF-8", ValidUtf8(raw, spare_));
+        read(raw, raw);
+    }
+
+    // A record of --input csv or tsv: the header's goes to the writer's header.
+    void record(const FieldRecord &record, std::string_view source)
+    {
+        errors_.clear();
+        source_ = source;
+        line_ = record.line;
+        cells_.record(record.raw);
+        if (record.header) {
+            if (!headerWritten_)
+                writer_.header(record.raw);
+            headerWritten_ = true;
+            return;
+        }
+        const std::string_view raw = Trimmed(record.value);
+        if (!record.hasField)
+            refuse(record.raw, "the record has no field " + Escaped(options_.field, kQuotedCharacters), {});
+        else if (raw.empty())
+            refuse(raw, "the field is empty");
+        else if (!IsValidUtf8(raw))
+            refuse(raw, "not UTF-8", ValidUtf8(raw, spare_));
+        else
+            read(raw, raw);
     }
 
     void overlong(std::string_view source, qint64 line)
     {
-        std::fill(cells_.begin(), cells_.end(), Cell{});
+        std::fill(windowCells_.begin(), windowCells_.end(), Cell{});
         errors_.clear();
-        fail(source, line, {}, options_.window ? "line longer than 256 MiB" : "line longer than 1 MiB", std::nullopt);
-        writer_.row(cells_, source, line, errors_);
+        source_ = source;
+        line_ = line;
+        const bool records = options_.input != InputSyntax::Lines;
+        if (records)
+            cells_.record({});
+        const std::string_view reason = records          ? "record longer than 1 MiB"
+                                        : options_.window ? "line longer than 256 MiB"
+                                                          : "line longer than 1 MiB";
+        if (options_.extract) { // no row, but a line that was not read is a failure all the same
+            failed_ = true;
+            if (!options_.quiet)
+                say({}, {}, reason, std::nullopt);
+            return;
+        }
+        fail({}, reason, std::nullopt);
+        writer_.row(records ? cells_.refused({}, line) : std::span<const Cell>(windowCells_), source, line, errors_);
     }
 
     bool failed() const { return failed_; }
 
 private:
+    // One text, valid UTF-8: read, expanded when asked, and written. `raw` is what the
+    // diagnostics quote.
+    void read(std::string_view text, std::string_view raw)
+    {
+        raw_ = raw;
+        ReadText(text, settings_, read_);
+        switch (read_.is) {
+        case TextReading::Is::Refused: return refuse(raw, read_.reason);
+        case TextReading::Is::Range:
+            if (!options_.expand)
+                return refuse(raw, "a range: use --expand");
+            return expand(raw);
+        case TextReading::Is::Network:
+            if (options_.expand)
+                return expand(raw);
+            break;
+        case TextReading::Is::Address: break;
+        }
+        writer_.row(cells_.read(text, read_.decoded, line_, *this), source_, line_, errors_);
+        errors_.clear();
+    }
+
+    // One row for each address of a network or range, the address as its original.
+    void expand(std::string_view raw)
+    {
+        AddressRun run(read_.first(), read_.last);
+        if (!run.fits(options_.maxRows))
+            return refuse(raw, "it would give " + std::to_string(run.size()) + " rows, more than --max-rows ("
+                                   + std::to_string(options_.maxRows) + ")");
+        Decoded address = read_.decoded;
+        address.length = -1;
+        char original[16];
+        while (run.next(address.ipv4)) {
+            raw_ = std::string_view(original, std::size_t(WriteDotted(address.ipv4, original) - original));
+            writer_.row(cells_.read(raw_, address, line_, *this), source_, line_, errors_);
+            errors_.clear();
+        }
+    }
+
+    // A row with the original cell only; `original` is its text when not the one refused.
+    void refuse(std::string_view raw, std::string_view reason, std::optional<std::string_view> original = std::nullopt)
+    {
+        fail({}, reason, raw);
+        writer_.row(cells_.refused(original.value_or(raw), line_), source_, line_, errors_);
+        errors_.clear();
+    }
+
+    void cellFailed(std::string_view column, std::string_view reason) override { fail(column, reason, raw_); }
+
+    void warning(std::string_view column, std::string_view reason) override
+    {
+        if (!options_.quiet)
+            say("warning: ", column, reason, std::nullopt);
+    }
+
     // A form of an address read strictly, written into this column's buffer.
     Cell form(std::size_t c, std::string_view text, quint32 address)
     {
-        const FormPieces pieces = SpellForm(options_.columns[c], text, address, options_.prefix, buffers_[c].data());
+        const FormPieces pieces = SpellForm(options_.columns[c].form, text, address, options_.prefix, buffers_[c].data());
         return {pieces.head, pieces.tail};
     }
 
     // The batch window's cells for any text; the embeddings read it strictly. The
     // diagnostics quote the line's bytes, raw.
-    void windowRow(std::string_view text, std::string_view raw, std::string_view source, qint64 line)
+    void windowRow(std::string_view text, std::string_view raw)
     {
         quint32 common = 0;
         const bool isCommon = ReadCommonAddress(text, common);
         std::optional<std::optional<quint32>> strict;
         std::string strictReason;
-        for (std::size_t c = 0; c < cells_.size(); ++c) {
-            const FormInfo &info = Info(options_.columns[c]);
-            cells_[c] = {};
-            if (info.embedding) {
+        for (std::size_t c = 0; c < windowCells_.size(); ++c) {
+            const Column &column = options_.columns[c];
+            const FormInfo &info = Info(column.form);
+            windowCells_[c] = {};
+            if (column.kind != ColumnKind::Form) {
+                continue; // the command line's own columns are not the window's
+            } else if (info.embedding) {
                 if (!strict)
                     strict = ReadStrictIPv4(text, strictReason);
                 if (*strict)
-                    cells_[c] = form(c, text, **strict);
+                    windowCells_[c] = form(c, text, **strict);
                 else
-                    fail(source, line, info.name, strictReason, raw);
+                    fail(info.name, strictReason, raw);
             } else if (isCommon || (info.form != AddressForm::Full && info.form != AddressForm::Shorthand)) {
-                cells_[c] = form(c, text, common);
+                windowCells_[c] = form(c, text, common);
             } else {
                 std::string &out = general_[c];
                 out.clear();
                 try {
                     AppendCompatibleFormOfText(info.form, text, out);
-                    cells_[c] = {out, {}};
+                    windowCells_[c] = {out, {}};
                 } catch (const Failure &failure) {
-                    fail(source, line, info.name, failure.description().toStdString(), raw);
+                    fail(info.name, failure.description().toStdString(), raw);
                 }
             }
         }
-        writer_.row(cells_, source, line, errors_);
+        writer_.row(windowCells_, source_, line_, errors_);
     }
 
-    void fail(std::string_view source, qint64 line, std::string_view column, std::string_view reason,
-              std::optional<std::string_view> text)
+    // Addresses found by --extract give rows without diagnostics, and never fail.
+    void fail(std::string_view column, std::string_view reason, std::optional<std::string_view> text)
     {
-        failed_ = true;
         std::string error(column);
         if (!column.empty())
             error += ": ";
         errors_.push_back(error.append(reason));
-        if (options_.quiet)
+        if (options_.extract)
             return;
+        failed_ = true;
+        if (!options_.quiet)
+            say({}, column, reason, text);
+    }
+
+    // FILE:LINE: [warning: ][COLUMN: ]REASON[: 'TEXT'], escaped for a terminal.
+    void say(std::string_view tag, std::string_view column, std::string_view reason,
+             std::optional<std::string_view> text)
+    {
         std::string &d = diagnostics_.buffer();
-        AppendEscaped(d, source);
+        AppendEscaped(d, source_);
         d += ':';
-        d += std::to_string(line);
+        d += std::to_string(line_);
         d += ": ";
+        d += tag;
         if (!column.empty()) {
             d += column;
             d += ": ";
@@ -150,11 +268,18 @@ private:
     const Options &options_;
     Writer &writer_;
     Sink &diagnostics_;
-    std::vector<Cell> cells_;
+    ReadingSettings settings_;
+    TextReading read_;
+    CellMaker cells_;
+    std::vector<Cell> windowCells_;
     std::vector<std::array<char, kMaxFormBuffer>> buffers_;
     std::vector<std::string> general_;
     std::vector<std::string> errors_;
+    std::vector<std::string_view> words_;
     std::string spare_;
+    std::string_view source_, raw_;
+    qint64 line_ = 0;
+    bool headerWritten_ = false;
     bool failed_ = false;
 };
 
@@ -170,7 +295,9 @@ void Complain(Sink &err, std::string_view what, std::string_view path, int error
     err.flush();
 }
 
-// Reads one file, or standard input, line by line; false when it cannot be read.
+// Reads one file, or standard input, by lines or by records (a UTF-16 file as UTF-8,
+// except with --window); false when it cannot be read, or has no field of the name
+// asked for.
 bool ReadInput(const std::string &path, int in, const Options &options, Converter &converter, Sink &err)
 {
     const bool standardInput = path == "-";
@@ -180,17 +307,34 @@ bool ReadInput(const std::string &path, int in, const Options &options, Converte
         return false;
     }
     qint64 line = 0;
-    BasicRecordSplitter splitter([&](QByteArrayView row) {
+    BasicRecordSplitter lines([&](QByteArrayView row) {
         ++line;
         converter.row(std::string_view(row.data(), std::size_t(row.size())), path, line, line == 1);
     });
-    splitter.setLimit(options.window ? kWindowLineLimit : kLineLimit, [&] { converter.overlong(path, ++line); });
+    lines.setLimit(options.window ? kWindowLineLimit : kLineLimit, [&] { converter.overlong(path, ++line); });
+    const bool records = options.input != InputSyntax::Lines;
+    bool noField = false;
+    FieldRecordSplitter fields(options.input == InputSyntax::Csv ? FieldSyntax::Csv : FieldSyntax::Tsv, options.field,
+                               [&](const FieldRecord &record) {
+        noField = noField || (record.header && !fields.fieldFound());
+        if (!noField)
+            converter.record(record, path);
+    });
+    fields.setLimit(kLineLimit, [&](qint64 at) { converter.overlong(path, at); });
+    InputTranscoder transcoder;
+    const auto feed = [&](QByteArrayView bytes) {
+        if (records)
+            fields.feed(bytes);
+        else
+            lines.feed(bytes);
+    };
     std::vector<char> buffer(std::size_t(64) << 10);
     bool ok = true;
-    for (;;) {
+    while (!noField) {
         const ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n > 0) {
-            splitter.feed(QByteArrayView(buffer.data(), qsizetype(n)));
+            const QByteArrayView bytes(buffer.data(), qsizetype(n));
+            feed(options.window ? bytes : transcoder.feed(bytes)); // --window reads as the batch window does
             continue;
         }
         if (n == 0)
@@ -202,9 +346,21 @@ bool ReadInput(const std::string &path, int in, const Options &options, Converte
         ok = false;
         break;
     }
-    splitter.finish();
+    if (!noField) {
+        if (!options.window)
+            feed(transcoder.finish());
+        if (records)
+            fields.finish();
+        else
+            lines.finish();
+    }
     if (!standardInput)
         ::close(fd);
+    if (noField) {
+        err.append("octavane-cli: no field " + Quoted(options.field) + " in the header of " + Escaped(path) + "\n");
+        err.flush();
+        return false;
+    }
     return ok;
 }
 
@@ -238,10 +394,12 @@ int Convert(const Options &options, int in, FdDevice &out, Sink &err)
         device = &file->device();
     }
     Sink sink(*device, file ? Escaped(*options.output) : std::string("standard output"));
+    const bool records = options.input != InputSyntax::Lines;
     const std::unique_ptr<Writer> writer = MakeWriter(options.format, options.columns, options.header, sink,
-                                                      options.csvSafe);
+                                                      options.csvSafe, records);
     Converter converter(options, *writer, err);
-    writer->header();
+    if (!records) // else the input's header record heads the output
+        writer->header({});
     bool unreadable = false;
     qint64 position = 0;
     for (const Input &input : options.inputs) {

@@ -28,7 +28,24 @@ embedding an IPv4 address in IPv6.
                        original,full,short,dotfull,dotshort); see below
   --nat64-prefix PREFIX
                        the NAT64 prefix of the nat64 and ptr6 columns, one of the
-                       RFC 6052 lengths 32, 40, 48, 56, 64, 96 (default 64:ff9b::/96)
+                       RFC 6052 lengths 32, 40, 48, 56, 64, 96 (default 64:ff9b::/96);
+                       repeatable: --decode reads under every one, the columns
+                       write under the first
+  --decode             read IPv6 addresses, IPv6 networks and reverse names and
+                       find the IPv4 address inside (see Decoding)
+  --6rd PREFIX6/LEN,PREFIX4/LEN
+                       with --decode: a 6rd domain (RFC 5969), its 6rd prefix and
+                       the IPv4 prefix its customers share
+  --warn               warn where a column's embedding is not meant for the
+                       address (nat64 under 64:ff9b::/96, 6to4 and the compatible
+                       forms of addresses that are not global)
+  --expand             one row per address of each network and range
+  --max-rows N         with --expand, refuse a network or range of more than N
+                       addresses (default 65536, at most 4294967296)
+  --input SYNTAX       csv or tsv: read one field of each record (see --field)
+  --field FIELD        the field to read, by its name in the header or by its
+                       number from 1
+  --extract            find every address inside lines of free text
   --window             read every text as the batch window does (see below)
   --no-header          leave out the header line (tsv, csv)
   --csv-safe           start a csv cell that begins with =, +, -, @, TAB or CR
@@ -58,6 +75,44 @@ cell and gives one line on standard error:
   FILE:LINE: REASON: 'TEXT'
 An address given as an argument is never skipped: an empty one is refused. A line
 longer than 1 MiB is refused the same way, without being kept.
+
+Networks and ranges: a line A.B.C.D/N is a network (no host bits set); each column
+writes the network's form, the first address's text with its length (192.0.2.0/24
+is ::ffff:192.0.2.0/120 in mapped, 2002:c000:200::/40 in 6to4); ptr4 and ptr6 write
+the network's reverse zone when it has one. A line A-B is a range, refused unless
+--expand is given. --expand writes one row per address of a network or range, in
+order, and refuses one that would give more than --max-rows rows.
+
+Decoding (--decode): each line may be an IPv6 address (in brackets with a port too),
+an IPv6 network, an ip6.arpa or in-addr.arpa name, or an IPv4 address; the columns
+kind, ipv4, server and port say what is inside, and every other column writes the
+IPv4 address found. The kinds, checked in this order:
+  ipv4        192.0.2.33
+  ptr4        33.2.0.192.in-addr.arpa
+  nat64       64:ff9b::c000:221 (and the --nat64-prefix prefixes, 64:ff9b:1::/48)
+  6rd         2001:db8:2100::1 with --6rd 2001:db8::/32,192.0.2.0/24
+  mapped      ::ffff:192.0.2.33
+  translated  ::ffff:0:192.0.2.33
+  compatible  ::192.0.2.33
+  teredo      2001:0:4136:e378:8000:63bf:3fff:fdd2 (192.0.2.45; server
+              65.54.227.120, port 40000)
+  6to4        2002:c000:221::1
+  isatap      fe80::5efe:192.0.2.33
+A text without an IPv4 inside (2001:db8::1, ::1) keeps only its original cell and
+gives one line on standard error with the reason.
+
+CSV and TSV (--input csv|tsv --field FIELD): the first record is the header. Each
+record's field is read as a line would be, and the output is the record, byte for
+byte with its quoting, followed by the columns (in the input's format unless
+--format says otherwise). A record without the field is refused and kept as it is.
+
+Extracting (--extract): every IPv4 address inside each line (with --decode, IPv6
+addresses too) gives a row with the columns line and original first. A line
+without an address gives nothing, and the status is 0 whenever the input could be
+read.
+
+An input that starts with a UTF-16 byte-order mark is read as UTF-16 (but for
+--window, which reads its bytes as the batch window does).
 
 Reading with --window: exactly the batch window's results for any text. Every line
 is a row, even an empty one, and a final LF adds one empty row; the compatible forms
@@ -98,26 +153,27 @@ that cannot be written are lost without changing the status. A signal ends the
 program as that signal does (130 for SIGINT in a shell).
 )";
 
+[[noreturn]] void Usage(std::string message) { throw UsageError{std::move(message)}; }
+
 Nat64Prefix WellKnownPrefix()
 {
     QString reason;
     return *ParseNat64Prefix(kWellKnownNat64Prefix, reason);
 }
 
-std::vector<AddressForm> ParseColumns(std::string_view list)
+std::vector<Column> ParseColumns(std::string_view list)
 {
-    std::vector<AddressForm> columns;
+    std::vector<Column> columns;
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = list.find(',', start);
         const std::string_view name = list.substr(start, comma == std::string_view::npos ? comma : comma - start);
-        const auto forms = Forms();
-        const auto form = std::find_if(forms.begin(), forms.end(), [&](const FormInfo &f) { return f.name == name; });
-        if (form == forms.end())
+        const Column *column = FindColumn(name);
+        if (!column)
             throw UsageError{"unknown column " + Quoted(name)};
-        if (std::find(columns.begin(), columns.end(), form->form) != columns.end())
+        if (std::find(columns.begin(), columns.end(), *column) != columns.end())
             throw UsageError{"column " + Quoted(name) + " is named twice"};
-        columns.push_back(form->form);
+        columns.push_back(*column);
         if (comma == std::string_view::npos)
             return columns;
         start = comma + 1;
@@ -128,7 +184,10 @@ constexpr OptionSpec kOptions[] = {
     {'f', "file", Takes::File},           {0, "format", Takes::Format},    {0, "columns", Takes::Columns},
     {0, "nat64-prefix", Takes::Text},     {0, "window", Takes::Nothing},   {0, "no-header", Takes::Nothing},
     {'o', "output", Takes::File},         {'q', "quiet", Takes::Nothing},  {'h', "help", Takes::Nothing},
-    {0, "version", Takes::Nothing},       {0, "csv-safe", Takes::Nothing},
+    {0, "version", Takes::Nothing},       {0, "csv-safe", Takes::Nothing}, {0, "decode", Takes::Nothing},
+    {0, "6rd", Takes::Text},              {0, "warn", Takes::Nothing},     {0, "expand", Takes::Nothing},
+    {0, "max-rows", Takes::Text},         {0, "input", Takes::Text},       {0, "field", Takes::Text},
+    {0, "extract", Takes::Nothing},
 };
 
 constexpr std::string_view kFormatNames[] = {"tsv", "csv", "jsonl", "table"};
@@ -157,7 +216,36 @@ bool Apply(const OptionSpec &option, const std::string &value, ParsedCommandLine
         const auto prefix = ParseNat64Prefix(QString::fromStdString(value), reason);
         if (!prefix)
             throw UsageError{"bad NAT64 prefix " + Quoted(value) + ": " + Escaped(reason.toStdString(), kQuotedCharacters)};
-        o.prefix = *prefix;
+        if (o.decodeSettings.nat64.empty())
+            o.prefix = *prefix; // the columns write under the first one given
+        o.decodeSettings.nat64.push_back(*prefix);
+    } else if (name == "decode") {
+        o.decode = true;
+    } else if (name == "6rd") {
+        std::string reason;
+        o.decodeSettings.sixRd = ParseSixRdDomain(value, reason);
+        if (!o.decodeSettings.sixRd)
+            Usage("bad 6rd domain " + Quoted(value) + ": " + Escaped(reason, kQuotedCharacters));
+    } else if (name == "warn") {
+        o.warn = true;
+    } else if (name == "expand") {
+        o.expand = true;
+    } else if (name == "max-rows") {
+        const bool digits = !value.empty() && value.size() <= 10 && value[0] != '0'
+                            && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+        o.maxRows = digits ? std::stoull(value) : 0;
+        if (o.maxRows == 0 || o.maxRows > (quint64(1) << 32))
+            Usage("--max-rows takes a number from 1 to 4294967296, not " + Quoted(value));
+    } else if (name == "input") {
+        if (value == "csv") o.input = InputSyntax::Csv;
+        else if (value == "tsv") o.input = InputSyntax::Tsv;
+        else Usage("unknown input " + Quoted(value) + " (csv or tsv)");
+    } else if (name == "field") {
+        if (value.empty())
+            Usage("--field needs a name or a number");
+        o.field = value;
+    } else if (name == "extract") {
+        o.extract = true;
     } else if (name == "window") {
         o.window = true;
     } else if (name == "no-header") {
@@ -174,6 +262,38 @@ bool Apply(const OptionSpec &option, const std::string &value, ParsedCommandLine
     return true;
 }
 
+// The options that only make sense together, and the columns and format they imply.
+void Settle(Options &o, bool columnsGiven, bool formatGiven)
+{
+    if (o.window && (o.decode || o.expand || o.extract || o.input != InputSyntax::Lines))
+        Usage("--window reads as the batch window does: it takes no --decode, --expand, --input or --extract");
+    if (o.input == InputSyntax::Lines && !o.field.empty())
+        Usage("--field needs --input csv or --input tsv");
+    if (o.input != InputSyntax::Lines && o.field.empty())
+        Usage("--input csv and --input tsv need --field NAME or --field N");
+    if (o.input != InputSyntax::Lines && std::any_of(o.inputs.begin(), o.inputs.end(), [](const Input &i) { return !i.file; }))
+        Usage("--input reads files: name them with -f (or '-' for standard input)");
+    if (o.extract && o.input != InputSyntax::Lines)
+        Usage("--extract reads lines of text: it takes no --input csv or tsv");
+    if (o.decodeSettings.sixRd && !o.decode)
+        Usage("--6rd needs --decode");
+    if (!columnsGiven) {
+        if (o.decode)
+            o.columns = {FormColumn(AddressForm::Original), OwnColumn(ColumnKind::Kind), OwnColumn(ColumnKind::Ipv4)};
+        else
+            for (const FormInfo &form : CompatibleForms())
+                o.columns.push_back(FormColumn(form.form));
+    }
+    if (o.extract) { // the line and the address found come first
+        std::erase_if(o.columns, [](const Column &c) {
+            return c.kind == ColumnKind::Line || c == FormColumn(AddressForm::Original);
+        });
+        o.columns.insert(o.columns.begin(), {OwnColumn(ColumnKind::Line), FormColumn(AddressForm::Original)});
+    }
+    if (!formatGiven && o.input != InputSyntax::Lines)
+        o.format = o.input == InputSyntax::Csv ? Format::Csv : Format::Tsv;
+}
+
 } // namespace
 
 std::span<const OptionSpec> OptionTable() { return kOptions; }
@@ -184,8 +304,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view> &argument
     ParsedCommandLine parsed;
     Options &o = parsed.options;
     o.prefix = WellKnownPrefix();
-    for (const FormInfo &form : CompatibleForms())
-        o.columns.push_back(form.form);
+    bool columnsGiven = false, formatGiven = false;
     try {
         bool onlyAddresses = false;
         for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -213,6 +332,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view> &argument
                 const std::string value = spec->takes == Takes::Nothing ? std::string()
                                           : eq != std::string_view::npos ? std::string(arg.substr(eq + 1))
                                                                          : next(arg);
+                columnsGiven |= name == "columns";
+                formatGiven |= name == "format";
                 if (!Apply(*spec, value, parsed))
                     return parsed;
             } else {
@@ -233,6 +354,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view> &argument
                 }
             }
         }
+        Settle(o, columnsGiven, formatGiven);
     } catch (const UsageError &usage) {
         parsed.action = ParsedCommandLine::Action::Usage;
         parsed.error = usage.message;
@@ -246,10 +368,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view> &argument
 std::string HelpText()
 {
     std::string text = kHelpStart;
-    for (const FormInfo &form : Forms()) {
-        std::string line = "  " + std::string(form.name);
+    for (const Column &column : Columns()) {
+        std::string line = "  " + std::string(column.name);
         line.resize(std::max<std::size_t>(line.size() + 1, 13), ' ');
-        text += line + std::string(form.help) + "\n";
+        text += line + std::string(column.help) + "\n";
     }
     return text + kHelpEnd;
 }

@@ -1,8 +1,9 @@
 // octavane-cli's command line, parsed in-process into Options: no output, no exit.
 #pragma once
 
+#include "cli/columns.h"
+#include "conversion/decode.h"
 #include "conversion/embeddings.h"
-#include "conversion/forms.h"
 
 #include <optional>
 #include <span>
@@ -19,16 +20,27 @@ struct Input {
     std::string value;
 };
 
+// Where the texts of an input come from: its lines, or one field of its records.
+enum class InputSyntax { Lines, Csv, Tsv };
+
 struct Options {
     std::vector<Input> inputs; // standard input when none is given
     Format format = Format::Tsv;
-    std::vector<AddressForm> columns;
+    std::vector<Column> columns;
     bool header = true;
     bool quiet = false;
     bool window = false;       // read every text as the batch window does
     bool csvSafe = false;      // CSV cells that a spreadsheet would run as formulas start with '
     std::optional<std::string> output; // "-" is standard output
-    Nat64Prefix prefix;
+    Nat64Prefix prefix;        // the nat64 and ptr6 columns write under it
+    bool decode = false;       // read IPv6 text and reverse names for the IPv4 inside
+    DecodeSettings decodeSettings;
+    bool warn = false;         // warn where an embedding is not meant for the address
+    bool expand = false;       // one row per address of a network or range
+    quint64 maxRows = 65536;   // the most rows one network or range may give
+    InputSyntax input = InputSyntax::Lines;
+    std::string field;         // --field: a name or a 1-based number
+    bool extract = false;      // find the addresses inside lines of free text
 };
 
 // What an option takes: nothing, or a value of some kind (which tells a shell what to

@@ -11,18 +11,23 @@ namespace {
 // TSV and CSV: a header line of the column names, then the cells between separators.
 class DelimitedWriter : public Writer {
 public:
-    DelimitedWriter(Format format, const std::vector<AddressForm> &columns, bool header, Sink &out, bool csvSafe)
-        : csv_(format == Format::Csv), safe_(csvSafe), columns_(columns), header_(header), out_(out)
+    DelimitedWriter(Format format, const std::vector<Column> &columns, bool header, Sink &out, bool csvSafe,
+                    bool records)
+        : csv_(format == Format::Csv), safe_(csvSafe), columns_(columns), header_(header), records_(records), out_(out)
     {
     }
-    void header() override
+    void header(std::string_view record) override
     {
         if (!header_)
             return;
+        if (records_) {
+            out_.append(record);
+            out_.append(separator());
+        }
         for (std::size_t c = 0; c < columns_.size(); ++c) {
             if (c > 0)
                 out_.append(separator());
-            out_.append(Info(columns_[c]).name);
+            out_.append(columns_[c].name);
         }
         out_.append(lineEnd());
     }
@@ -31,7 +36,12 @@ public:
         for (std::size_t c = 0; c < cells.size(); ++c) {
             if (c > 0)
                 out_.append(separator());
-            if (csv_) {
+            if (c == 0 && records_) {
+                out_.append(cells[0].head); // the input's record, byte for byte
+            } else if (cells[c].plain && !(csv_ && cells.size() == 1 && cells[c].empty())) {
+                out_.append(cells[c].head);
+                out_.append(cells[c].tail);
+            } else if (csv_) {
                 AppendCsv(out_, cells[c].head, cells[c].tail, cells.size() == 1, safe_);
             } else {
                 AppendTsv(out_, cells[c].head);
@@ -49,26 +59,39 @@ private:
 
     bool csv_;
     bool safe_;
-    std::vector<AddressForm> columns_;
+    std::vector<Column> columns_;
     bool header_;
+    bool records_;
     Sink &out_;
 };
 
 class JsonlWriter : public Writer {
 public:
-    JsonlWriter(const std::vector<AddressForm> &columns, Sink &out) : columns_(columns), out_(out) {}
-    void header() override {}
+    JsonlWriter(const std::vector<Column> &columns, Sink &out, bool records) : out_(out)
+    {
+        if (records)
+            names_.push_back("record");
+        for (const Column &column : columns)
+            names_.push_back(column.name);
+    }
+    void header(std::string_view) override {}
     void row(std::span<const Cell> cells, std::string_view file, qint64 line,
              std::span<const std::string> errors) override
     {
         out_.append('{');
         for (std::size_t c = 0; c < cells.size(); ++c) {
             out_.append('"');
-            out_.append(Info(columns_[c]).name);
+            out_.append(names_[c]);
             out_.append("\":\"");
             // The pieces as one JSON string: each escaped, inside one pair of quotes.
-            AppendJsonBody(out_, cells[c].head);
-            AppendJsonBody(out_, cells[c].tail);
+            std::string spare;
+            if (cells[c].plain) {
+                out_.append(cells[c].head);
+                out_.append(cells[c].tail);
+            } else {
+                AppendJsonBody(out_, c == 0 && names_[0] == "record" ? ValidUtf8(cells[c].head, spare) : cells[c].head);
+                AppendJsonBody(out_, cells[c].tail);
+            }
             out_.append("\",");
         }
         out_.append("\"file\":");
@@ -88,20 +111,24 @@ public:
     void finish() override { out_.flush(); }
 
 private:
-    std::vector<AddressForm> columns_;
+    std::vector<std::string_view> names_;
     Sink &out_;
 };
 
 class TableWriter : public Writer {
 public:
-    TableWriter(const std::vector<AddressForm> &columns, Sink &out) : out_(out)
+    TableWriter(const std::vector<Column> &columns, Sink &out, bool records) : out_(out)
     {
-        for (const AddressForm form : columns) {
+        if (records) {
             rows_.addColumn();
-            headers_.append(Info(form).header);
+            headers_.append(QStringLiteral("Record"));
+        }
+        for (const Column &column : columns) {
+            rows_.addColumn();
+            headers_.append(column.header);
         }
     }
-    void header() override {}
+    void header(std::string_view) override {}
     void row(std::span<const Cell> cells, std::string_view, qint64, std::span<const std::string>) override
     {
         const qint64 r = rows_.appendRow(QString());
@@ -132,14 +159,14 @@ private:
 
 } // namespace
 
-std::unique_ptr<Writer> MakeWriter(Format format, const std::vector<AddressForm> &columns, bool header, Sink &out,
-                                   bool csvSafe)
+std::unique_ptr<Writer> MakeWriter(Format format, const std::vector<Column> &columns, bool header, Sink &out,
+                                   bool csvSafe, bool records)
 {
     switch (format) {
     case Format::Tsv:
-    case Format::Csv: return std::make_unique<DelimitedWriter>(format, columns, header, out, csvSafe);
-    case Format::Jsonl: return std::make_unique<JsonlWriter>(columns, out);
-    case Format::Table: return std::make_unique<TableWriter>(columns, out);
+    case Format::Csv: return std::make_unique<DelimitedWriter>(format, columns, header, out, csvSafe, records);
+    case Format::Jsonl: return std::make_unique<JsonlWriter>(columns, out, records);
+    case Format::Table: return std::make_unique<TableWriter>(columns, out, records);
     }
     return nullptr;
 }

@@ -16,13 +16,18 @@ namespace octavane::cli {
 
 struct Cell {
     std::string_view head, tail;
+    // Of letters, digits and . : / - [ ] only (the program's own text, or a text read as
+    // an address): no format escapes or quotes anything in it.
+    bool plain = false;
     bool empty() const { return head.empty() && tail.empty(); }
 };
 
 class Writer {
 public:
     virtual ~Writer() = default;
-    virtual void header() = 0;
+    // With the input's records passed through, `record` is the input's header record,
+    // written before the columns' names.
+    virtual void header(std::string_view record) = 0;
     // errors: "COLUMN: REASON" or "REASON", for the formats that carry them.
     virtual void row(std::span<const Cell> cells, std::string_view file, qint64 line,
                      std::span<const std::string> errors) = 0;
@@ -31,8 +36,10 @@ public:
 };
 
 // The columns' names head the tsv and csv header lines and key the jsonl objects; the
-// table format uses their headers. csvSafe: see AppendCsv.
-std::unique_ptr<Writer> MakeWriter(Format format, const std::vector<AddressForm> &columns, bool header, Sink &out,
-                                   bool csvSafe = false);
+// table format uses their headers. csvSafe: see AppendCsv. With `records`, each row's
+// first cell is the input's record, which tsv and csv write as it is, jsonl as "record"
+// and table as a column.
+std::unique_ptr<Writer> MakeWriter(Format format, const std::vector<Column> &columns, bool header, Sink &out,
+                                   bool csvSafe = false, bool records = false);
 
 } // namespace octavane::cli

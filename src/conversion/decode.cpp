@@ -4,12 +4,14 @@
 #include "conversion/networks.h"
 
 #include <algorithm>
+#include <array>
 
 namespace octavane {
 namespace {
 
-constexpr Ipv6Bytes kWellKnown{0x00, 0x64, 0xff, 0x9b};
-constexpr Ipv6Bytes kLocalUse{0x00, 0x64, 0xff, 0x9b, 0x00, 0x01};
+// 64:ff9b::/96 and RFC 8215's 64:ff9b:1::/48, as the first bits of an address.
+constexpr std::uint64_t kWellKnownHigh = 0x0064ff9b00000000;
+constexpr std::uint64_t kLocalUseHigh = 0x0064ff9b0001;
 
 // Where the IPv4 bits sit in an address of one kind: `count` bits from IPv6 bit `start`
 // on (skipping bits 64 to 71 when `skip`), after `fixedBits` high bits that the address
@@ -50,6 +52,16 @@ bool Under(const Bits128 &bits, const Ipv6Bytes &prefix, int length)
     return bits.sameFirst(Bits128::Of(prefix), length);
 }
 
+// The bytes that change how a text is read, as bits.
+constexpr unsigned kColon = 1, kPercent = 2, kSlash = 4;
+constexpr std::array<unsigned char, 256> kMarks = [] {
+    std::array<unsigned char, 256> marks{};
+    marks[':'] = kColon;
+    marks['%'] = kPercent;
+    marks['/'] = kSlash;
+    return marks;
+}();
+
 // Finds the embedding of an address; NoEmbedding, Nat64Bits64To71 or None.
 NoIpv4 Locate(const Bits128 &bits, const DecodeSettings &settings, Placement &p, int &nat64Length)
 {
@@ -57,7 +69,10 @@ NoIpv4 Locate(const Bits128 &bits, const DecodeSettings &settings, Placement &p,
     for (const Nat64Prefix &prefix : settings.nat64)
         if ((!best || prefix.length > best->length) && Under(bits, prefix.bytes, prefix.length))
             best = &prefix;
-    nat64Length = best ? best->length : Under(bits, kWellKnown, 96) ? 96 : Under(bits, kLocalUse, 48) ? 48 : 0;
+    nat64Length = best                                                   ? best->length
+                  : bits.high == kWellKnownHigh && bits.low >> 32 == 0 ? 96
+                  : bits.high >> 16 == kLocalUseHigh                   ? 48
+                                                                       : 0;
     if (nat64Length) {
         p.kind = EmbeddingKind::Nat64;
         if (!best || nat64Length == 96) {
@@ -146,7 +161,8 @@ struct Parts {
     std::string_view address, port, length;
     bool bracketed = false, hasPort = false, hasLength = false;
 };
-Parts Split(std::string_view text)
+// `slash` is where the text's first '/' is.
+Parts Split(std::string_view text, std::size_t slash)
 {
     Parts parts;
     if (text.starts_with('[')) {
@@ -159,7 +175,6 @@ Parts Split(std::string_view text)
         }
         return parts;
     }
-    const std::size_t slash = text.find('/');
     parts.address = text.substr(0, slash);
     if (slash != std::string_view::npos) {
         parts.hasLength = true;
@@ -213,8 +228,13 @@ Decoded DecodeBits(const Bits128 &bits, int length, const DecodeSettings &settin
 Decoded DecodeText(std::string_view text, const DecodeSettings &settings, Ipv6Bytes &bytes)
 {
     text = Trimmed(text);
-    const Parts parts = Split(text);
-    if (parts.address.find('%') != std::string_view::npos && parts.address.find(':') != std::string_view::npos)
+    unsigned seen = 0; // which of the bytes that change the reading the text holds
+    for (const char c : text)
+        seen |= kMarks[static_cast<unsigned char>(c)];
+    const bool colon = seen & kColon, percent = seen & kPercent;
+    const std::size_t slash = seen & kSlash ? text.find('/') : std::string_view::npos;
+    const Parts parts = Split(text, slash);
+    if (percent && colon && parts.address.find('%') != std::string_view::npos)
         return Fail(NoIpv4::ZoneIndex);
     if (parts.hasPort) {
         const auto port = parts.port.starts_with(':') ? ReadLength(parts.port.substr(1), 65535) : std::nullopt;
@@ -223,7 +243,7 @@ Decoded DecodeText(std::string_view text, const DecodeSettings &settings, Ipv6By
     }
     int length = -1;
     if (parts.hasLength) {
-        const bool v6 = parts.address.find(':') != std::string_view::npos;
+        const bool v6 = colon;
         const auto read = ReadLength(parts.length, v6 ? 128 : 32);
         if (!read)
             return Fail(NoIpv4::BadLength);
@@ -242,7 +262,7 @@ Decoded DecodeText(std::string_view text, const DecodeSettings &settings, Ipv6By
             return d;
         }
     }
-    if (parts.address.find(':') != std::string_view::npos) {
+    if (colon) {
         if (!ReadIPv6(parts.address, bytes))
             return Fail(NoIpv4::NotAnAddress);
         return DecodeBits(Bits128::Of(bytes), length, settings);
@@ -329,7 +349,7 @@ Decoded Decode(std::string_view text, const DecodeSettings &settings)
 std::string NoIpv4Reason(std::string_view text, const Decoded &decoded, const DecodeSettings &settings)
 {
     text = Trimmed(text);
-    const Parts parts = Split(text);
+    const Parts parts = Split(text, text.find('/'));
     Ipv6Bytes bytes{};
     const bool v6 = ReadIPv6(parts.address, bytes);
     Ipv6Bytes named{};
@@ -351,7 +371,7 @@ std::string NoIpv4Reason(std::string_view text, const Decoded &decoded, const De
         return "not an IPv6 address, an IPv4 address or a reverse name";
     }
     case NoIpv4::ZoneIndex:
-        return "a zone index ('" + std::string(parts.address.substr(parts.address.find('%')))
+        return "a zone index ('" + std::string(parts.address.substr(std::min(parts.address.find('%'), parts.address.size())))
                + "') names a link, not an address";
     case NoIpv4::BadPort: return "not a port from 1 to 65535: '" + std::string(parts.port.substr(1)) + "'";
     case NoIpv4::BadReverseName:

@@ -1,18 +1,20 @@
 #include "ipv6_text.h"
 
+#include <array>
+
 namespace octavane {
 namespace {
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+// The value of each hex digit, -1 for any other byte.
+constexpr std::array<signed char, 256> kHex = [] {
+    std::array<signed char, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[std::size_t(c)] = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    return table;
+}();
+
+int HexValue(char c) { return kHex[static_cast<unsigned char>(c)]; }
 
 } // namespace
 

@@ -60,19 +60,18 @@ char *WriteIn6Zone(const Ipv6Bytes &bytes, int nibbles, char *out)
 
 std::string Text(const char *begin, const char *end) { return std::string(begin, std::size_t(end - begin)); }
 
-// "a /25 is no in-addr.arpa zone: the nearest are Z (/24) and the 128 /32 zones inside
-// it, A to B". write(last, length, out) writes the zone of that length holding the
-// network's first or last address.
-template <class WriteZone>
-std::string NoZone(std::string_view what, int length, int unit, WriteZone write)
+// "a /25 is no in-addr.arpa zone: the nearest are Z (/24) and its 128 /32 zones 0 to 127".
+// write(length, out) writes the zone of that length holding the network; label(last)
+// the label of the first or the last zone inside it.
+template <class WriteZone, class Label>
+std::string NoZone(std::string_view what, int length, int unit, WriteZone write, Label label)
 {
     const int below = length / unit * unit, above = below + unit;
     char zone[kMaxFormBuffer];
-    const auto name = [&](bool last, int zoneLength) { return Text(zone, write(last, zoneLength, zone)); };
     return "a /" + std::to_string(length) + " is no " + std::string(what) + " zone: the nearest are "
-           + name(false, below) + " (/" + std::to_string(below) + ") and the "
-           + std::to_string(std::uint64_t(1) << (above - length)) + " /" + std::to_string(above)
-           + " zones inside it, " + name(false, above) + " to " + name(true, above);
+           + Text(zone, write(below, zone)) + " (/" + std::to_string(below) + ") and its "
+           + std::to_string(std::uint64_t(1) << (above - length)) + " /" + std::to_string(above) + " zones "
+           + label(false) + " to " + label(true);
 }
 
 } // namespace
@@ -157,9 +156,9 @@ std::optional<FormPieces> SpellNetworkForm(AddressForm form, std::string_view te
     case AddressForm::Ptr4: {
         if (n % 8 == 0)
             return FormPieces{piece(WriteIn4Zone(first, n / 8, buffer)), {}};
-        reason = NoZone("in-addr.arpa", n, 8, [&network](bool last, int length, char *out) {
-            return WriteIn4Zone(last ? network.last() : network.first, length / 8, out);
-        });
+        reason = NoZone(
+            "in-addr.arpa", n, 8, [first](int length, char *out) { return WriteIn4Zone(first, length / 8, out); },
+            [&network, n](bool last) { return std::to_string((last ? network.last() : network.first) >> (24 - n / 8 * 8) & 255); });
         return std::nullopt;
     }
     case AddressForm::Ptr6: {
@@ -167,9 +166,14 @@ std::optional<FormPieces> SpellNetworkForm(AddressForm form, std::string_view te
         const int length = Nat64NetworkLength(prefix.length, n);
         if (length % 4 == 0)
             return FormPieces{piece(WriteIn6Zone(bytes, length / 4, buffer)), {}};
-        reason = NoZone("ip6.arpa", length, 4, [&](bool last, int zone, char *out) {
-            return WriteIn6Zone(last ? Nat64Address(network.last(), prefix) : bytes, zone / 4, out);
-        });
+        const Ipv6Bytes lastBytes = Nat64Address(network.last(), prefix);
+        const int nibble = length / 4;
+        reason = NoZone(
+            "ip6.arpa", length, 4, [&bytes](int zone, char *out) { return WriteIn6Zone(bytes, zone / 4, out); },
+            [&](bool last) {
+                const std::uint8_t byte = (last ? lastBytes : bytes)[std::size_t(nibble / 2)];
+                return std::string(1, kLower[nibble % 2 == 0 ? byte >> 4 : byte & 15]);
+            });
         return std::nullopt;
     }
     }

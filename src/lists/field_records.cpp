@@ -1,6 +1,7 @@
 #include "field_records.h"
 
 #include <algorithm>
+#include <array>
 
 namespace octavane {
 
@@ -29,11 +30,13 @@ void FieldRecordSplitter::feed(QByteArrayView bytes)
     const bool csv = syntax_ == FieldSyntax::Csv;
     qsizetype start = 0; // the first byte of this piece not yet in record_
     const auto offset = [&](qsizetype i) { return qsizetype(record_.size()) + (i - start); };
+    std::array<bool, 256> fieldStop{}, quotedStop{};
+    fieldStop[static_cast<unsigned char>(separator)] = fieldStop['\r'] = fieldStop['\n'] = true;
+    quotedStop['"'] = quotedStop['\r'] = quotedStop['\n'] = true;
     for (qsizetype i = 0; i < size; ++i) {
-        const char c = data[i];
         if (afterCr_) {
             afterCr_ = false;
-            if (c == '\n') {
+            if (data[i] == '\n') {
                 if (state_ != State::Quoted) // the LF of a record's CR LF
                     start = i + 1;
                 continue;
@@ -44,13 +47,26 @@ void FieldRecordSplitter::feed(QByteArrayView bytes)
             recordLine_ = line_;
         }
         if (bomAt_ < 3) { // a byte-order mark starts the first record, not its first field
-            if (offset(i) == bomAt_ && c == "\xEF\xBB\xBF"[bomAt_]) {
+            if (offset(i) == bomAt_ && data[i] == "\xEF\xBB\xBF"[bomAt_]) {
                 if (++bomAt_ == 3)
                     fieldBegin_ = 3;
                 continue;
             }
             bomAt_ = 3;
         }
+        // Ordinary bytes in bulk: inside quotes up to a quote or a line end, elsewhere up
+        // to a separator or a line end.
+        if (state_ == State::Quoted || state_ == State::Unquoted) {
+            const bool quoted = state_ == State::Quoted;
+            qsizetype j = i;
+            while (j < size && (quoted ? !quotedStop[static_cast<unsigned char>(data[j])]
+                                       : !fieldStop[static_cast<unsigned char>(data[j])]))
+                ++j;
+            if (j == size)
+                break;
+            i = j;
+        }
+        const char c = data[i];
         if (state_ == State::Quoted) {
             if (c == '"')
                 state_ = State::QuoteInQuoted;

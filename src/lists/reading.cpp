@@ -41,30 +41,33 @@ bool ReadRange(std::string_view text, TextReading &reading)
 
 void ReadText(std::string_view text, const ReadingSettings &settings, TextReading &reading)
 {
-    if (text.find('-') != std::string_view::npos && ReadRange(text, reading))
-        return;
+    // An address first, the common case; a range only when the text is nothing else.
+    const auto range = [&] { return text.find('-') != std::string_view::npos && ReadRange(text, reading); };
+    Decoded &d = reading.decoded;
     if (settings.decode) {
-        reading.decoded = Decode(text, settings.decodeSettings);
-        if (!reading.decoded.ok())
-            return Refuse(reading, NoIpv4Reason(text, reading.decoded, settings.decodeSettings));
-    } else {
-        Decoded &d = reading.decoded;
-        d = {};
-        if (text.find('/') != std::string_view::npos) {
-            const auto network = ReadIPv4Network(text, reading.reason);
-            if (!network)
-                return Refuse(reading, std::move(reading.reason));
-            d.ipv4 = network->first;
-            d.length = network->length;
-        } else {
-            const auto address = ReadStrictIPv4(text, reading.reason);
-            if (!address)
-                return Refuse(reading, std::move(reading.reason));
-            d.ipv4 = *address;
+        d = Decode(text, settings.decodeSettings);
+        if (!d.ok()) {
+            if (range())
+                return;
+            return Refuse(reading, NoIpv4Reason(text, d, settings.decodeSettings));
         }
+    } else if (const auto address = ReadStrictIPv4(text, reading.reason)) {
+        d = {};
         d.problem = NoIpv4::None;
+        d.ipv4 = *address;
+    } else if (range()) {
+        return;
+    } else if (text.find('/') != std::string_view::npos) {
+        const auto network = ReadIPv4Network(text, reading.reason);
+        if (!network)
+            return Refuse(reading, std::move(reading.reason));
+        d = {};
+        d.problem = NoIpv4::None;
+        d.ipv4 = network->first;
+        d.length = network->length;
+    } else {
+        return Refuse(reading, std::move(reading.reason));
     }
-    const Decoded &d = reading.decoded;
     reading.is = d.network() ? TextReading::Is::Network : TextReading::Is::Address;
     reading.last = d.network() ? Ipv4Network{d.ipv4, d.length}.last() : d.ipv4;
 }

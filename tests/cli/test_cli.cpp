@@ -193,6 +193,83 @@ void TestCli::invocations_data()
                                                "--no-header", "192.0.2.33"}
         << QByteArray() << QByteArray("::ffff:192.0.2.33\t2001:db8:122:344::192.0.2.33\t33.2.0.192.in-addr.arpa\n")
         << QByteArray() << 0;
+    QTest::newRow("decode: every kind, the Teredo server and port, reasons")
+        << QStringList{"--decode", "--6rd", "2001:db8::/32,192.0.2.0/24", "--columns", "original,kind,ipv4,server,port", "--no-header"}
+        << QByteArray("192.0.2.33\n33.2.0.192.in-addr.arpa\n2001:db8:2100::1\n::ffff:192.0.2.33\n::ffff:0:192.0.2.33\n"
+                      "::192.0.2.33\n2001:0:4136:e378:8000:63bf:3fff:fdd2\n2002:c000:221::1\nfe80::5efe:192.0.2.33\n"
+                      " [64:FF9B::C000:221]:53\t\n1.2.2.0.0.0.0.c.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.b.9.f.f.4.6.0.0.ip6.arpa.\n"
+                      "::1\n")
+        << QByteArray("192.0.2.33\tipv4\t192.0.2.33\t\t\n33.2.0.192.in-addr.arpa\tptr4\t192.0.2.33\t\t\n"
+                      "2001:db8:2100::1\t6rd\t192.0.2.33\t\t\n::ffff:192.0.2.33\tmapped\t192.0.2.33\t\t\n"
+                      "::ffff:0:192.0.2.33\ttranslated\t192.0.2.33\t\t\n::192.0.2.33\tcompatible\t192.0.2.33\t\t\n"
+                      "2001:0:4136:e378:8000:63bf:3fff:fdd2\tteredo\t192.0.2.45\t65.54.227.120\t40000\n"
+                      "2002:c000:221::1\t6to4\t192.0.2.33\t\t\nfe80::5efe:192.0.2.33\tisatap\t192.0.2.33\t\t\n"
+                      "[64:FF9B::C000:221]:53\tnat64\t192.0.2.33\t\t\n"
+                      "1.2.2.0.0.0.0.c.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.b.9.f.f.4.6.0.0.ip6.arpa.\tnat64\t192.0.2.33\t\t\n"
+                      "::1\t\t\t\t\n")
+        << QByteArray("-:12: no IPv4 inside ::1: it is the loopback address: '::1'\n") << 1;
+    QTest::newRow("decode: a NAT64 log to mapped addresses and another prefix, networks too")
+        << QStringList{"--decode", "--columns", "original,ipv4,mapped,nat64", "--nat64-prefix", "2001:db8:64::/96", "--no-header"}
+        << QByteArray("64:ff9b::c000:221\n2001:db8:64::a00:1\n64:ff9b::c000:200/120\n64:ff9b::/64\n")
+        << QByteArray("64:ff9b::c000:221\t192.0.2.33\t::ffff:192.0.2.33\t2001:db8:64::192.0.2.33\n"
+                      "2001:db8:64::a00:1\t10.0.0.1\t::ffff:10.0.0.1\t2001:db8:64::10.0.0.1\n"
+                      "64:ff9b::c000:200/120\t192.0.2.0/24\t::ffff:192.0.2.0/120\t2001:db8:64::192.0.2.0/120\n64:ff9b::/64\t\t\t\n")
+        << QByteArray("-:4: the length /64 does not fall on the IPv4 bits of a nat64 address (/96 to /128): '64:ff9b::/64'\n") << 1;
+    QTest::newRow("decode: table") << QStringList{"--decode", "--format", "table", "--columns", "original,kind,ipv4,port",
+                                                  "2001:0:4136:e378:8000:63bf:3fff:fdd2", "-q", "::1"} << QByteArray()
+        << QByteArray("Original                            \t Kind \t IPv4     \t Teredo port\t\r\n"
+                      "2001:0:4136:e378:8000:63bf:3fff:fdd2\tteredo\t192.0.2.45\t40000       \t\r\n"
+                      "::1                                 \t      \t          \t            \t\r\n\r\n") << QByteArray() << 1;
+    QTest::newRow("networks: every column's form, zones or their reason")
+        << QStringList{"--columns", "original,full,dotshort,mappedhex,6to4,nat64,ptr4,ptr6,class", "--no-header",
+                       "192.0.2.0/24", "198.51.100.0/25", "192.0.2.1/24"} << QByteArray()
+        << QByteArray("192.0.2.0/24\t%C000:0200/120\t::192.0.2.0/120\t::ffff:c000:200/120\t2002:c000:200::/40\t64:ff9b::192.0.2.0/120\t"
+                      "2.0.192.in-addr.arpa\t2.0.0.0.0.c.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.b.9.f.f.4.6.0.0.ip6.arpa\tdocumentation\n"
+                      "198.51.100.0/25\t%C633:6400/121\t::198.51.100.0/121\t::ffff:c633:6400/121\t2002:c633:6400::/41\t"
+                      "64:ff9b::198.51.100.0/121\t\t\tdocumentation\n192.0.2.1/24\t\t\t\t\t\t\t\t\n")
+        << QByteArray("args:2: ptr4: a /25 is no in-addr.arpa zone: the nearest are 100.51.198.in-addr.arpa (/24) and its 128 /32 "
+                      "zones 0 to 127: '198.51.100.0/25'\n"
+                      "args:2: ptr6: a /121 is no ip6.arpa zone: the nearest are 4.6.3.3.6.c.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.b.9.f.f.4.6.0.0.ip6.arpa"
+                      " (/120) and its 8 /124 zones 0 to 7: '198.51.100.0/25'\n"
+                      "args:3: host bits set in 192.0.2.1/24; the network is 192.0.2.0/24: '192.0.2.1/24'\n") << 1;
+    QTest::newRow("expand: /31, a range of one, reversed, over the limit; a range without --expand")
+        << QStringList{"--expand", "--max-rows", "2", "--columns", "original,short", "--no-header", "-f", "-", "--", "--expand"}
+        << QByteArray("192.0.2.0/31\n10.0.0.9-10.0.0.9\n10.0.0.2-10.0.0.1\n10.0.0.0/8\n")
+        << QByteArray("192.0.2.0\t::C000:0200\n192.0.2.1\t::C000:0201\n10.0.0.9\t::0A00:0009\n10.0.0.2-10.0.0.1\t\n10.0.0.0/8\t\n--expand\t\n")
+        << QByteArray("-:3: the range ends before it starts: '10.0.0.2-10.0.0.1'\n"
+                      "-:4: it would give 16777216 rows, more than --max-rows (2): '10.0.0.0/8'\n"
+                      "args:1: expected four numbers separated by dots: '--expand'\n") << 1;
+    QTest::newRow("a range needs --expand") << QStringList{"--columns", "original", "--no-header", "10.0.0.1-10.0.0.2"}
+        << QByteArray() << QByteArray("10.0.0.1-10.0.0.2\n") << QByteArray("args:1: a range: use --expand: '10.0.0.1-10.0.0.2'\n") << 1;
+    QTest::newRow("warnings keep the status") << QStringList{"--warn", "--columns", "nat64,6to4,mapped,class", "--no-header",
+                                                             "8.8.8.8", "10.1.2.3"} << QByteArray()
+        << QByteArray("64:ff9b::8.8.8.8\t2002:808:808::/48\t::ffff:8.8.8.8\tglobal\n64:ff9b::10.1.2.3\t2002:a01:203::/48\t::ffff:10.1.2.3\tprivate\n")
+        << QByteArray("args:2: warning: nat64: 10.1.2.3 is private: RFC 6052 section 3.1 keeps addresses that are not global out of 64:ff9b::/96\n"
+                      "args:2: warning: 6to4: 10.1.2.3 is private: RFC 3056 section 2 makes 6to4 prefixes of global addresses only\n") << 0;
+    QTest::newRow("csv field: records byte for byte, a byte-order mark, quotes, line ends inside, a short record")
+        << QStringList{"-f", "-", "--input", "csv", "--field", "ad,dr", "--decode", "--expand", "--columns", "short,ipv4"}
+        << QByteArray("\xEF\xBB\xBFname,\"ad,dr\",x\r\n\"a \"\"q\"\"\",192.0.2.1,z\n\"multi\r\nline\", 64:ff9b::a00:0/127 ,w\r\nshort\r\n")
+        << QByteArray("\xEF\xBB\xBFname,\"ad,dr\",x,short,ipv4\r\n\"a \"\"q\"\"\",192.0.2.1,z,::C000:0201,192.0.2.1\r\n"
+                      "\"multi\r\nline\", 64:ff9b::a00:0/127 ,w,::0A00:0000,10.0.0.0\r\n"
+                      "\"multi\r\nline\", 64:ff9b::a00:0/127 ,w,::0A00:0001,10.0.0.1\r\nshort,,\r\n")
+        << QByteArray("-:5: the record has no field ad,dr: 'short'\n") << 1;
+    QTest::newRow("tsv field by number, as jsonl") << QStringList{"-f", "-", "--input", "tsv", "--field", "2", "--format", "jsonl", "--columns", "short"}
+        << QByteArray("name\tip\nweb\t10.0.0.1\n") << QByteArray("{\"record\":\"web\\t10.0.0.1\",\"short\":\"::0A00:0001\",\"file\":\"-\",\"line\":2,\"errors\":[]}\n")
+        << QByteArray() << 0;
+    QTest::newRow("a field the header does not name") << QStringList{"-f", "list.txt", "--input", "csv", "--field", "ip"}
+        << QByteArray() << QByteArray() << QByteArray("octavane-cli: no field 'ip' in the header of list.txt\n") << 2;
+    QTest::newRow("extract from sshd, nginx and Postfix lines")
+        << QStringList{"--extract", "--decode", "--columns", "ipv4,class"}
+        << QByteArray("Dec  7 10:22:01 gw sshd[4242]: Failed password for root from 198.51.100.7 port 52144 ssh2\n"
+                      "203.0.113.9 - - [07/Dec/2026:10:22:01 +0000] \"GET /v1.2.3.4 HTTP/1.1\" 200 612\n"
+                      "Dec  7 10:22:03 mx postfix/smtpd[811]: 4F9D1C2A3B: client=mail.example.com[192.0.2.10], relay=[2001:db8::25]:25\n"
+                      "no address here\n")
+        << QByteArray("line\toriginal\tipv4\tclass\n1\t198.51.100.7\t198.51.100.7\tdocumentation\n2\t203.0.113.9\t203.0.113.9\tdocumentation\n"
+                      "3\t192.0.2.10\t192.0.2.10\tdocumentation\n3\t2001:db8::25\t\t\n") << QByteArray() << 0;
+    QTest::newRow("UTF-16 input") << QStringList{"--columns", "short", "--no-header"}
+        << QByteArray("\xFF\xFE" "1\0.\0" "2\0.\0" "3\0.\0" "4\0\r\0\n\0", 20) << QByteArray("::0102:0304\n") << QByteArray() << 0;
+    QTest::newRow("--window reads UTF-16 bytes as the batch window does") << QStringList{"--window", "--columns", "original", "--no-header"}
+        << QByteArray("\xFF\xFE" "1\0", 4) << QByteArray("\xEF\xBF\xBD\xEF\xBF\xBD" "1\0\n", 9) << QByteArray() << 0;
     QTest::newRow("version") << QStringList{"--version"} << QByteArray() << QByteArray("octavane-cli " OCTAVANE_VERSION "\n")
         << QByteArray() << 0;
 }
@@ -294,6 +371,9 @@ void TestCli::shellInvocations_data()
         << "head -c 60000000 /dev/zero | tr '\\0' 1 | (ulimit -v 120000; $CLI --window -q > /dev/null)" << 2
         << QByteArray("octavane-cli: out of memory\n") << QByteArray();
 #endif
+    QTest::newRow("--extract: an endless line is no row but a failure")
+        << "head -c 5000000 /dev/zero | $CLI --extract" << 1 << QByteArray("-:1: line longer than 1 MiB\n")
+        << QByteArray("line\toriginal\tfull\tshort\tdotfull\tdotshort\n");
     QTest::newRow("an endless line is dropped as it comes")
         << "head -c 5000000 /dev/zero | $CLI --no-header" << 1 << QByteArray("-:1: line longer than 1 MiB\n")
         << QByteArray("\t\t\t\t\n");

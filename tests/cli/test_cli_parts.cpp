@@ -40,9 +40,15 @@ QString Summary(const ParsedCommandLine &p)
     for (const Input &in : p.options.inputs)
         parts << QString::fromStdString((in.file ? "file:" : "addr:") + in.value);
     QStringList columns;
-    for (const AddressForm f : p.options.columns)
-        columns << QString::fromLatin1(Info(f).name.data(), qsizetype(Info(f).name.size()));
+    for (const Column &c : p.options.columns)
+        columns << QString::fromLatin1(c.name.data(), qsizetype(c.name.size()));
     parts << columns.join(',');
+    const Options &o = p.options;
+    if (o.decode) parts << QStringLiteral("decode(%1 prefixes%2)").arg(o.decodeSettings.nat64.size()).arg(o.decodeSettings.sixRd ? ", 6rd" : "");
+    if (o.expand) parts << QStringLiteral("expand(%1)").arg(o.maxRows);
+    if (o.input != InputSyntax::Lines) parts << QString::fromStdString((o.input == InputSyntax::Csv ? "csv:" : "tsv:") + o.field);
+    if (o.extract) parts << "extract";
+    if (o.format != Format::Tsv) parts << "format:" + QString::number(int(o.format));
     if (p.options.quiet) parts << "quiet";
     if (p.options.window) parts << "window";
     if (!p.options.header) parts << "no-header";
@@ -89,6 +95,25 @@ void TestCliParts::options_data()
     QTest::newRow("an empty column") << QStringList{"--columns", "short,"} << "usage: unknown column ''";
     QTest::newRow("prefix length with a blank") << QStringList{"--nat64-prefix=64:ff9b::/96 "}
         << "usage: bad NAT64 prefix '64:ff9b::/96 ': the prefix length must be 32, 40, 48, 56, 64 or 96";
+    QTest::newRow("--decode: its columns, every prefix, the first writes")
+        << QStringList{"--decode", "--nat64-prefix", "2001:db8::/32", "--nat64-prefix=64:ff9b::/96", "--6rd", "2001:db8::/32,192.0.2.0/24"}
+        << "file:- original,kind,ipv4 decode(2 prefixes, 6rd)";
+    QTest::newRow("--extract: line and original first") << QStringList{"--extract", "--columns", "short,original"}
+                                                        << "file:- line,original,short extract";
+    QTest::newRow("--input csv writes csv") << QStringList{"--input", "csv", "--field", "ip", "--expand", "--max-rows", "4294967296"}
+                                            << "file:- " + kDefault + " expand(4294967296) csv:ip format:1";
+    QTest::newRow("--max-rows 0") << QStringList{"--max-rows", "0"} << "usage: --max-rows takes a number from 1 to 4294967296, not '0'";
+    QTest::newRow("--max-rows beyond 2^32") << QStringList{"--max-rows", "4294967297"}
+                                            << "usage: --max-rows takes a number from 1 to 4294967296, not '4294967297'";
+    QTest::newRow("--field alone") << QStringList{"--field", "2"} << "usage: --field needs --input csv or --input tsv";
+    QTest::newRow("--input alone") << QStringList{"--input", "tsv"} << "usage: --input csv and --input tsv need --field NAME or --field N";
+    QTest::newRow("--input of addresses") << QStringList{"--input", "tsv", "--field", "1", "1.2.3.4"}
+                                          << "usage: --input reads files: name them with -f (or '-' for standard input)";
+    QTest::newRow("--window --decode") << QStringList{"--window", "--decode"}
+        << "usage: --window reads as the batch window does: it takes no --decode, --expand, --input or --extract";
+    QTest::newRow("--6rd without --decode") << QStringList{"--6rd", "2001:db8::/32,192.0.2.0/24"} << "usage: --6rd needs --decode";
+    QTest::newRow("--6rd too long") << QStringList{"--decode", "--6rd", "2001:db8::/48,10.0.0.0/8"}
+        << "usage: bad 6rd domain '2001:db8::/48,10.0.0.0/8': the 6rd prefix and the IPv4 bits after it must make at most 64 bits and hold an IPv4 bit";
     QTest::newRow("help ends the parse") << QStringList{"-h", "--colour"} << "help";
     QTest::newRow("help in a bundle") << QStringList{"-qh"} << "help";
     QTest::newRow("version") << QStringList{"--version"} << "version";
@@ -124,8 +149,9 @@ void TestCliParts::writers()
     QFETCH(int, format);
     QFETCH(QByteArray, expected);
     Collected out;
-    const auto writer = MakeWriter(Format(format), {AddressForm::Original, AddressForm::DotShorthand}, true, out.sink);
-    writer->header();
+    const auto writer = MakeWriter(Format(format), {FormColumn(AddressForm::Original), FormColumn(AddressForm::DotShorthand)},
+                                   true, out.sink);
+    writer->header({});
     const Cell good[] = {{"1.2.3.4", {}}, {"::", "1.2.3.4"}};
     const Cell bad[] = {{"a\tb", {}}, {}};
     const std::string errors[] = {"no"};
@@ -139,7 +165,7 @@ void TestCliParts::fullDeviceFailsWithItsReason()
 {
     octavane::testing::FailDevice device(100);
     Sink sink(device, "out.tsv", 64);
-    const auto writer = MakeWriter(Format::Tsv, {AddressForm::Original}, false, sink);
+    const auto writer = MakeWriter(Format::Tsv, {FormColumn(AddressForm::Original)}, false, sink);
     const Cell cell[] = {{"1.2.3.4", {}}};
     try {
         for (int row = 0; row < 100; ++row)
@@ -184,9 +210,9 @@ void TestCliParts::helpAndManPageListEveryColumnAndOption()
     QVERIFY(man.open(QIODevice::ReadOnly));
     const QString page = QString::fromUtf8(man.readAll()).replace("\\-", "-");
     const QString help = QString::fromStdString(HelpText());
-    for (const FormInfo &form : Forms()) {
-        const QString name = QString::fromLatin1(form.name.data(), qsizetype(form.name.size()));
-        const QString line = QString::fromLatin1(form.help.data(), qsizetype(form.help.size()));
+    for (const Column &column : Columns()) {
+        const QString name = QString::fromLatin1(column.name.data(), qsizetype(column.name.size()));
+        const QString line = QString::fromLatin1(column.help.data(), qsizetype(column.help.size()));
         QVERIFY2(page.contains(".B " + name + "\n" + line + "\n"), qPrintable(name));
         QVERIFY2(help.contains(QString("  " + name).leftJustified(13) + line + "\n"), qPrintable(name));
     }

@@ -133,6 +133,7 @@ void TestDecode::noIpv4_data()
         << "no IPv4 inside 2001:db8:122:344:ff00:2:2100:0: bits 64 to 71 are not zero under its /64 NAT64 prefix (RFC 6052)";
     QTest::newRow("zone index") << "fe80::1%eth0" << "" << "a zone index ('%eth0') names a link, not an address";
     QTest::newRow("port 0") << "[2001:db8::1]:0" << "" << "not a port from 1 to 65535: '0'";
+    QTest::newRow("a percent sign in the port is no zone") << "[2001:db8::1]:%0" << "" << "not a port from 1 to 65535: '%0'";
     QTest::newRow("port 65536") << "[::ffff:1.2.3.4]:65536" << "" << "not a port from 1 to 65535: '65536'";
     QTest::newRow("port without brackets' colon") << "[::ffff:1.2.3.4]443" << "" << "not an address and port: expected [IPv6]:PORT";
     QTest::newRow("IPv4 in brackets") << "[1.2.3.4]" << "" << "not an IPv6 address";

@@ -232,12 +232,10 @@ void TestEmbeddings::networkTable()
     QCOMPARE(spell(AddressForm::Nat64, *net), "64:ff9b::192.0.2.0/120");
     QCOMPARE(spell(AddressForm::Ptr4, *net), "2.0.192.in-addr.arpa");
     QCOMPARE(spell(AddressForm::Ptr4, {0xC0000280, 25}),
-             "a /25 is no in-addr.arpa zone: the nearest are 2.0.192.in-addr.arpa (/24) and the 128 /32 zones "
-             "inside it, 128.2.0.192.in-addr.arpa to 255.2.0.192.in-addr.arpa");
+             "a /25 is no in-addr.arpa zone: the nearest are 2.0.192.in-addr.arpa (/24) and its 128 /32 zones 128 to 255");
     QCOMPARE(spell(AddressForm::Ptr6, {0xC0000280, 26}),
              "a /122 is no ip6.arpa zone: the nearest are 2.0.0.0.0.c.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.b.9.f.f.4.6.0.0.ip6.arpa"
-             " (/120) and the 4 /124 zones inside it, 8.2.0.0.0.0.c.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.b.9.f.f.4.6.0.0.ip6.arpa"
-             " to b.2.0.0.0.0.c.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.b.9.f.f.4.6.0.0.ip6.arpa");
+             " (/120) and its 4 /124 zones 8 to b");
 }
 
 QTEST_GUILESS_MAIN(TestEmbeddings)
