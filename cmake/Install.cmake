@@ -6,18 +6,15 @@ configure_file(${PROJECT_SOURCE_DIR}/resources/octavane-cli.1.in ${PROJECT_BINAR
 install(FILES ${PROJECT_BINARY_DIR}/man/octavane.1 ${PROJECT_BINARY_DIR}/man/octavane-cli.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# Completion scripts written at build time by octavane-cli-completion from the command
-# line's own option table, column names and formats, so they follow every new option.
-set(OCTAVANE_COMPLETIONS ${PROJECT_BINARY_DIR}/completion)
-add_custom_command(OUTPUT ${OCTAVANE_COMPLETIONS}/octavane-cli ${OCTAVANE_COMPLETIONS}/_octavane-cli
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${OCTAVANE_COMPLETIONS}
-  COMMAND octavane-cli-completion bash > ${OCTAVANE_COMPLETIONS}/octavane-cli
-  COMMAND octavane-cli-completion zsh > ${OCTAVANE_COMPLETIONS}/_octavane-cli
+# The bash completion, written at build time by octavane-cli-completion from the command
+# line's own option table, column names and formats, so that it follows every new option.
+set(OCTAVANE_COMPLETION ${PROJECT_BINARY_DIR}/completion/octavane-cli)
+add_custom_command(OUTPUT ${OCTAVANE_COMPLETION}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/completion
+  COMMAND octavane-cli-completion bash > ${OCTAVANE_COMPLETION}
   DEPENDS octavane-cli-completion VERBATIM)
-add_custom_target(octavane_completions ALL
-  DEPENDS ${OCTAVANE_COMPLETIONS}/octavane-cli ${OCTAVANE_COMPLETIONS}/_octavane-cli)
-install(FILES ${OCTAVANE_COMPLETIONS}/octavane-cli DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
-install(FILES ${OCTAVANE_COMPLETIONS}/_octavane-cli DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+add_custom_target(octavane_completion ALL DEPENDS ${OCTAVANE_COMPLETION})
+install(FILES ${OCTAVANE_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 # A release names its version twice: here and in debian/changelog's first entry.
 if(EXISTS ${PROJECT_SOURCE_DIR}/debian/changelog)

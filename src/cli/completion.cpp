@@ -1,4 +1,4 @@
-// octavane-cli-completion bash|zsh: writes octavane-cli's shell completion from the
+// octavane-cli-completion bash: writes octavane-cli's bash completion from the
 // command line's own option table, column names and formats, so that the completion the
 // build installs knows every option --help knows.
 #include "cli/options.h"
@@ -129,31 +129,6 @@ void WriteBash()
                  "complete -F _octavane_cli octavane-cli\n";
 }
 
-void WriteZsh()
-{
-    std::cout << "#compdef octavane-cli\n"
-                 "# Written by octavane-cli-completion from octavane-cli's own option table.\n"
-                 "_arguments -s -S";
-    for (const OptionSpec &o : OptionTable()) {
-        const std::string name = "--" + std::string(o.longName);
-        std::string value;
-        switch (o.takes) {
-        case Takes::Nothing: break;
-        case Takes::Text: value = ":" + std::string(o.longName) + ": "; break;
-        case Takes::File: value = ":file:_files"; break;
-        case Takes::Format: value = ":format:(" + FormatWords() + ")"; break;
-        case Takes::Columns: value = ":columns:_sequence compadd - " + ColumnWords(); break;
-        }
-        const std::string suffix = o.takes == Takes::Nothing ? "" : "=";
-        if (o.shortName)
-            std::cout << " \\\n  '*'{-" << o.shortName << (o.takes == Takes::Nothing ? "" : "+") << "," << name
-                      << suffix << "}" << (value.empty() ? "" : "'" + value + "'");
-        else
-            std::cout << " \\\n  '*" << name << suffix << value << "'";
-    }
-    std::cout << " \\\n  '*:address: '\n";
-}
-
 } // namespace
 } // namespace octavane::cli
 
@@ -162,10 +137,8 @@ int main(int argc, char **argv)
     const std::string_view shell = argc == 2 ? argv[1] : "";
     if (shell == "bash")
         octavane::cli::WriteBash();
-    else if (shell == "zsh")
-        octavane::cli::WriteZsh();
     else {
-        std::fputs("Usage: octavane-cli-completion bash|zsh\n", stderr);
+        std::fputs("Usage: octavane-cli-completion bash\n", stderr);
         return 2;
     }
     return std::cout.flush() ? 0 : 1;

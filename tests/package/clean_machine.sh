@@ -75,9 +75,10 @@ else
 fi
 mount_root "$builder"
 rm -rf --one-file-system "$builder/srv"
-# Two builds, different in everything but the source.
+# Two builds of one copy of the tree, different in everything but the source.
+rm -rf "$top/source" && copy_tree "$top/source"
 build() { # FOLDER TZ LANG UMASK TMPDIR
-  copy_tree "$builder$1"
+  mkdir -p "$builder$1" && cp -a "$top/source/." "$builder$1"
   local start=$SECONDS
   in_root "$builder" "umask $4; cd $1 && TZ=$2 LANG=$3 TMPDIR=$5 scripts/build-packages.sh >/dev/null" ||
     { tail -n 30 "$builder$1/dist/build.log" 2>/dev/null; fail "dpkg-buildpackage in $1"; }
@@ -123,6 +124,9 @@ for f in "$files/usr/bin/octavane" "$files/usr/bin/octavane-cli" "$bridge"; do
   [ "$f" = "$bridge" ] && expected=/usr/lib/libreoffice/program
   [ "$runpath" = "$expected" ] || fail "RUNPATH of ${f#"$files"} is '$runpath'"
 done
+# The program looks for the bridge where octavane-calc puts it.
+bridge_dir=$(realpath --relative-to="$files/usr/bin" "$(dirname "$bridge")")
+strings -e l "$files/usr/bin/octavane" | grep -F "/$bridge_dir/octavane-calc.so" >/dev/null || fail "octavane does not look for its bridge in $bridge_dir"
 echo "hardened: PIE, stack protector, fortify, RELRO, BIND_NOW; RUNPATH only on the bridge"
 
 # Installed as an administrator installs it.
