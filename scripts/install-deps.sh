@@ -9,7 +9,7 @@ packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev li
           fonts-liberation libbenchmark-dev qt6-wayland)
 [ "$kind" = package ] && packages=(build-essential dpkg-dev) # and the Build-Depends, below
 if [ "$kind" = test ]; then
-  packages+=(lintian devscripts blhc bash-completion debootstrap xvfb xauth xdotool xclip x11-utils
+  packages+=(dpkg-dev lintian devscripts blhc bash-completion debootstrap xvfb xauth xdotool xclip x11-utils
             x11-xserver-utils imagemagick openbox appstream
             desktop-file-utils clang libclang-rt-14-dev
             weston wl-clipboard dbus-daemon at-spi2-core python3-pyatspi qt6-gtk-platformtheme)

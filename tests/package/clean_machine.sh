@@ -5,7 +5,8 @@
 #    build-essential, devscripts and what `apt-get build-dep` brings, twice: in two
 #    folders, at two times, under two time zones, locales and umasks; the .deb files of
 #    both builds must be byte for byte the same;
-#  - lintian --pedantic finds nothing that is not overridden, and every override says why;
+#  - lintian --pedantic finds nothing that is not overridden in the packages and the source
+#    package, and every override says why;
 #  - hardening-check finds PIE, stack protector, read-only relocations and immediate
 #    binding in both programs and the bridge, and fortified calls where any call can be
 #    fortified (blhc finds every compile line of the build log fortified); no RUNPATH on
@@ -100,8 +101,11 @@ rm -rf "$dist" && cp -a "$first" "$dist"
 rm -rf --one-file-system "$builder/srv" "$builder/var/tmp/second-build-of-octavane"
 unmount
 
-# lintian, as a Debian maintainer runs it; each override says why in a comment above it.
-lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$dist"/*.changes 2>/dev/null ||
+# lintian, as a Debian maintainer runs it, on the packages and on the source package;
+# each override says why in a comment above it.
+rm -f "$top"/octavane_*.dsc "$top"/octavane_*.tar.*
+(cd "$top" && dpkg-source -b source >/dev/null 2>&1) || fail "dpkg-source -b"
+lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$dist"/*.changes "$top"/octavane_*.dsc 2>/dev/null ||
   fail "lintian --pedantic reports tags"
 awk 'FNR == 1 { prev = "" } !/^#/ && NF && prev !~ /^#/ { print FILENAME ": " $0; bad = 1 } NF { prev = $0 }
      END { exit bad }' debian/*.lintian-overrides || fail "lintian overrides above without a comment"
