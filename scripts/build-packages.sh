@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
-# Builds the Debian packages into dist/: octavane_VERSION_amd64.deb, and
-# octavane-calc_VERSION_amd64.deb when the LibreOffice SDK (libreoffice-dev) is installed.
-# Installs missing build packages first.
+# Builds the Debian packages with dpkg-buildpackage from a copy of this tree, and puts
+# them into dist/ (emptied first): octavane, octavane-calc, their -dbgsym packages, the
+# .buildinfo and .changes files, and the build's log (build.log). Installs what the
+# build needs first (debian/control's Build-Depends, with apt-get).
+#   scripts/build-packages.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh package
-# Debian's hardening flags, as its own packages are built.
-cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
-ldflags=$(dpkg-buildflags --get LDFLAGS)
-cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DOCTAVANE_TESTS=OFF -DOCTAVANE_BENCH=OFF -DCMAKE_CXX_FLAGS="$cxxflags" \
-  -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" >/dev/null
-cmake --build build-package -j2
-(cd build-package && cpack -G DEB >/dev/null)
-mkdir -p dist
-rm -f dist/*.deb
-cp build-package/*.deb dist/
-ls -l dist/*.deb
+work=$(mktemp -d "${TMPDIR:-/tmp}/octavane-package.XXXXXX")
+trap 'rm -rf --one-file-system "$work"' EXIT
+mkdir "$work/octavane"
+# The tree as it is, without build folders, packages or git's own files.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -z --cached --others --exclude-standard | xargs -0 -r sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
+    tar --null -T - -cf - | tar -xf - -C "$work/octavane"
+else
+  tar --exclude='./build*' --exclude=./dist -cf - . | tar -xf - -C "$work/octavane"
+fi
+rm -rf dist
+mkdir dist
+# Two jobs, as everywhere in this project, unless the caller chose.
+[[ ${DEB_BUILD_OPTIONS:-} == *parallel=* ]] || export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-} parallel=2"
+(cd "$work/octavane" && dpkg-buildpackage -us -uc -b) >dist/build.log 2>&1 ||
+  { tail -n 40 dist/build.log; echo "build-packages: dpkg-buildpackage failed (dist/build.log)" >&2; exit 1; }
+cp "$work"/*.deb "$work"/*.buildinfo "$work"/*.changes dist/
+ls -l dist

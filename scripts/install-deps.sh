@@ -2,16 +2,15 @@
 # Installs, with apt-get, whatever of Octavane's build and test packages is missing.
 # Usage: scripts/install-deps.sh [build|test|package]
 #   test also brings the end-to-end, office and packaging tools; package what the Debian
-#   packages are built with.
+#   packages are built with (debian/control's Build-Depends).
 set -euo pipefail
 kind=${1:-build}
 packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6
           fonts-liberation libbenchmark-dev qt6-wayland)
-if [ "$kind" = package ] || [ "$kind" = test ]; then
-  packages+=(dpkg-dev lintian libreoffice-dev) # the office SDK builds the Calc bridge
-fi
+[ "$kind" = package ] && packages=(build-essential dpkg-dev) # and the Build-Depends, below
 if [ "$kind" = test ]; then
-  packages+=(debootstrap xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick openbox appstream
+  packages+=(dpkg-dev lintian devscripts blhc bash-completion debootstrap xvfb xauth xdotool xclip x11-utils
+            x11-xserver-utils imagemagick openbox appstream
             desktop-file-utils clang libclang-rt-14-dev
             weston wl-clipboard dbus-daemon at-spi2-core python3-pyatspi qt6-gtk-platformtheme)
 fi
@@ -30,10 +29,17 @@ if [ "$kind" = test ]; then
     missing+=(libreoffice-calc-nogui)
   fi
 fi
-[ ${#missing[@]} -eq 0 ] && exit 0
-echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# The package build needs everything debian/control names, whatever the lists above say.
+if [ "$kind" = package ] && ! dpkg-checkbuilddeps >/dev/null 2>&1; then
+  echo "Installing the build dependencies of debian/control"
+  [ ${#missing[@]} -gt 0 ] || $sudo apt-get update -qq
+  $sudo apt-get build-dep -y -qq --no-install-recommends "$PWD"
+fi

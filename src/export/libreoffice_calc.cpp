@@ -347,9 +347,10 @@ bool LibreOfficeCalc::terminateOffice(int timeoutMs)
 
 QString FindCalcBridge(const QString &appDir)
 {
+    // Beside the program in the build tree; installed, where the build puts it (under the
+    // library folder of the machine the program was built for, as lib/x86_64-linux-gnu).
     for (const QString &candidate : {appDir + QStringLiteral("/octavane-calc.so"),
-                                     appDir + QStringLiteral("/../lib/octavane/octavane-calc.so"),
-                                     appDir + QStringLiteral("/../lib/x86_64-linux-gnu/octavane/octavane-calc.so")}) {
+                                     appDir + QStringLiteral("/" OCTAVANE_CALC_BRIDGE_DIR "/octavane-calc.so")}) {
         if (QFileInfo::exists(candidate))
             return QFileInfo(candidate).absoluteFilePath();
     }
