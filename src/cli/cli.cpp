@@ -95,7 +95,7 @@ public:
         }
         const std::string_view raw = Trimmed(record.value);
         if (!record.hasField)
-            refuse(record.raw, "the record has no field " + Escaped(options_.field, kQuotedCharacters), {});
+            refuse(record.raw, "the record has no field " + Escaped(options_.field, kQuotedCharacters), std::string_view());
         else if (raw.empty())
             refuse(raw, "the field is empty");
         else if (!IsValidUtf8(raw))

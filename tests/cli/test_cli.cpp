@@ -253,6 +253,9 @@ void TestCli::invocations_data()
                       "\"multi\r\nline\", 64:ff9b::a00:0/127 ,w,::0A00:0000,10.0.0.0\r\n"
                       "\"multi\r\nline\", 64:ff9b::a00:0/127 ,w,::0A00:0001,10.0.0.1\r\nshort,,\r\n")
         << QByteArray("-:5: the record has no field ad,dr: 'short'\n") << 1;
+    QTest::newRow("a short record's added cells are empty, its original too")
+        << QStringList{"--input", "csv", "--field", "2", "--columns", "original,short"} << QByteArray("a,ip\r\nshort\r\n")
+        << QByteArray("a,ip,original,short\r\nshort,,\r\n") << QByteArray("-:2: the record has no field 2: 'short'\n") << 1;
     QTest::newRow("tsv field by number, as jsonl") << QStringList{"-f", "-", "--input", "tsv", "--field", "2", "--format", "jsonl", "--columns", "short"}
         << QByteArray("name\tip\nweb\t10.0.0.1\n") << QByteArray("{\"record\":\"web\\t10.0.0.1\",\"short\":\"::0A00:0001\",\"file\":\"-\",\"line\":2,\"errors\":[]}\n")
         << QByteArray() << 0;
