@@ -269,6 +269,10 @@ void TestCli::invocations_data()
                       "no address here\n")
         << QByteArray("line\toriginal\tipv4\tclass\n1\t198.51.100.7\t198.51.100.7\tdocumentation\n2\t203.0.113.9\t203.0.113.9\tdocumentation\n"
                       "3\t192.0.2.10\t192.0.2.10\tdocumentation\n3\t2001:db8::25\t\t\n") << QByteArray() << 0;
+    QTest::newRow("extract: a word and a colon before an IPv6 address, as Postfix writes IPv6:")
+        << QStringList{"--extract", "--decode", "--columns", "ipv4", "--no-header"}
+        << QByteArray("postfix/smtpd[811]: connect from unknown[IPv6:2001:db8::25]\nhelo=<[IPv6:::ffff:192.0.2.1]> host:10.0.0.3:443\n")
+        << QByteArray("1\t2001:db8::25\t\n2\t::ffff:192.0.2.1\t192.0.2.1\n2\t10.0.0.3\t10.0.0.3\n") << QByteArray() << 0;
     QTest::newRow("UTF-16 input") << QStringList{"--columns", "short", "--no-header"}
         << QByteArray("\xFF\xFE" "1\0.\0" "2\0.\0" "3\0.\0" "4\0\r\0\n\0", 20) << QByteArray("::0102:0304\n") << QByteArray() << 0;
     QTest::newRow("--window reads UTF-16 bytes as the batch window does") << QStringList{"--window", "--columns", "original", "--no-header"}
