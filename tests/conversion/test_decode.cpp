@@ -141,6 +141,9 @@ void TestDecode::noIpv4_data()
     QTest::newRow("leading zero in a dotted tail") << "::ffff:1.2.3.04" << "" << "not an IPv6 address";
     QTest::newRow("leading zero") << "010.1.1.1" << "" << "leading zero in '010'";
     QTest::newRow("words") << "hello" << "" << "not an IPv6 address, an IPv4 address or a reverse name";
+    QTest::newRow("a bracket never closed") << "[64:ff9b::c000:221" << "" << "not an IPv6 address";
+    QTest::newRow("in-addr.arpa name with a leading zero") << "033.2.0.192.in-addr.arpa." << ""
+        << "an in-addr.arpa name of an address has four numbers 0 to 255: leading zero in '033'";
     QTest::newRow("in-addr.arpa zone") << "2.0.192.in-addr.arpa" << "" << "an in-addr.arpa name of an address has four numbers";
     QTest::newRow("ip6.arpa zone") << "4.6.0.0.ip6.arpa." << "" << "an ip6.arpa name of an address has 32 nibbles";
     QTest::newRow("length beyond 128") << "64:ff9b::/129" << "" << "the length must be a number from 0 to 128 without leading zeros: '129'";
