@@ -200,7 +200,8 @@ Decoded DecodeBits(const Bits128 &bits, int length, const DecodeSettings &settin
     int nat64Length = 0;
     if (const NoIpv4 problem = Locate(bits, settings, p, nat64Length); problem != NoIpv4::None)
         return Fail(problem);
-    if (p.kind == EmbeddingKind::Compatible && length < 0 && bits.low <= 1)
+    // ::/128 and ::1/128 are the addresses :: and ::1, not networks of one compatible address.
+    if (p.kind == EmbeddingKind::Compatible && (length < 0 || length == 128) && bits.low <= 1)
         return Fail(bits.low ? NoIpv4::Loopback : NoIpv4::Unspecified);
     if (length >= 0 && !bits.zeroFrom(length))
         return Fail(NoIpv4::HostBitsSet);

@@ -124,6 +124,7 @@ void TestDecode::noIpv4_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("unspecified") << "::" << "" << "no IPv4 inside ::: it is the unspecified address";
     QTest::newRow("loopback") << "0::1" << "" << "no IPv4 inside ::1: it is the loopback address";
+    QTest::newRow("loopback as a /128") << "::1/128" << "" << "no IPv4 inside ::1: it is the loopback address";
     QTest::newRow("documentation") << "2001:DB8::1" << "" << "no IPv4 inside 2001:db8::1: it is under no known embedding";
     QTest::newRow("link-local without ISATAP") << "fe80::1" << "" << "no IPv4 inside fe80::1: it is under no known embedding";
     QTest::newRow("reverse name of no embedding")
