@@ -80,6 +80,8 @@ public:
     {
         out_.append('{');
         for (std::size_t c = 0; c < cells.size(); ++c) {
+            if (names_[c] == "line")
+                continue; // the object's own "line" says it, as a number: no key twice
             out_.append('"');
             out_.append(names_[c]);
             out_.append("\":\"");

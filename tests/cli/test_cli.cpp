@@ -273,6 +273,10 @@ void TestCli::invocations_data()
         << QStringList{"--extract", "--decode", "--columns", "ipv4", "--no-header"}
         << QByteArray("postfix/smtpd[811]: connect from unknown[IPv6:2001:db8::25]\nhelo=<[IPv6:::ffff:192.0.2.1]> host:10.0.0.3:443\n")
         << QByteArray("1\t2001:db8::25\t\n2\t::ffff:192.0.2.1\t192.0.2.1\n2\t10.0.0.3\t10.0.0.3\n") << QByteArray() << 0;
+    QTest::newRow("extract as jsonl names the line once") << QStringList{"--extract", "--format", "jsonl", "--columns", "short"}
+        << QByteArray("x\nfrom 10.0.0.1\n")
+        << QByteArray("{\"original\":\"10.0.0.1\",\"short\":\"::0A00:0001\",\"file\":\"-\",\"line\":2,\"errors\":[]}\n")
+        << QByteArray() << 0;
     QTest::newRow("UTF-16 input") << QStringList{"--columns", "short", "--no-header"}
         << QByteArray("\xFF\xFE" "1\0.\0" "2\0.\0" "3\0.\0" "4\0\r\0\n\0", 20) << QByteArray("::0102:0304\n") << QByteArray() << 0;
     QTest::newRow("--window reads UTF-16 bytes as the batch window does") << QStringList{"--window", "--columns", "original", "--no-header"}
