@@ -104,7 +104,9 @@ gives one line on standard error with the reason.
 CSV and TSV (--input csv|tsv --field FIELD): the first record is the header. Each
 record's field is read as a line would be, and the output is the record, byte for
 byte with its quoting, followed by the columns (in the input's format unless
---format says otherwise). A record without the field is refused and kept as it is.
+--format says otherwise; csv writes a tsv record and tsv a csv record as one cell;
+--csv-safe guards a csv record's fields too). A record without the field is refused
+and kept as it is.
 
 Extracting (--extract): every IPv4 address inside each line (with --decode, IPv6
 addresses too) gives a row with the columns line and original first. A line

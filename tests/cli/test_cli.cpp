@@ -256,6 +256,14 @@ void TestCli::invocations_data()
     QTest::newRow("a short record's added cells are empty, its original too")
         << QStringList{"--input", "csv", "--field", "2", "--columns", "original,short"} << QByteArray("a,ip\r\nshort\r\n")
         << QByteArray("a,ip,original,short\r\nshort,,\r\n") << QByteArray("-:2: the record has no field 2: 'short'\n") << 1;
+    QTest::newRow("--csv-safe: the record's fields run no formula either")
+        << QStringList{"--input", "csv", "--field", "2", "--columns", "short", "--csv-safe", "--no-header"}
+        << QByteArray("n,ip\r\n=HYPERLINK(\"x\"),1.2.3.4,\"@a\",\"\"\"\",-\r\n")
+        << QByteArray("'=HYPERLINK(\"x\"),1.2.3.4,\"'@a\",\"\"\"\",'-,::0102:0304\r\n") << QByteArray() << 0;
+    QTest::newRow("a tsv record written as csv is one cell")
+        << QStringList{"--input", "tsv", "--field", "2", "--columns", "short", "--format", "csv"}
+        << QByteArray("n\tip\na,\"b\t1.2.3.4\n") << QByteArray("n\tip,short\r\n\"a,\"\"b\t1.2.3.4\",::0102:0304\r\n")
+        << QByteArray() << 0;
     QTest::newRow("tsv field by number, as jsonl") << QStringList{"-f", "-", "--input", "tsv", "--field", "2", "--format", "jsonl", "--columns", "short"}
         << QByteArray("name\tip\nweb\t10.0.0.1\n") << QByteArray("{\"record\":\"web\\t10.0.0.1\",\"short\":\"::0A00:0001\",\"file\":\"-\",\"line\":2,\"errors\":[]}\n")
         << QByteArray() << 0;
