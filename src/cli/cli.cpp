@@ -95,7 +95,7 @@ public:
         }
         const std::string_view raw = Trimmed(record.value);
         if (!record.hasField)
-            refuse(record.raw, "the record has no field " + Escaped(options_.field, kQuotedCharacters), {});
+            refuse(record.raw, "the record has no field " + Escaped(options_.field, kQuotedCharacters), std::string_view());
         else if (raw.empty())
             refuse(raw, "the field is empty");
         else if (!IsValidUtf8(raw))
@@ -395,8 +395,10 @@ int Convert(const Options &options, int in, FdDevice &out, Sink &err)
     }
     Sink sink(*device, file ? Escaped(*options.output) : std::string("standard output"));
     const bool records = options.input != InputSyntax::Lines;
-    const std::unique_ptr<Writer> writer = MakeWriter(options.format, options.columns, options.header, sink,
-                                                      options.csvSafe, records);
+    const bool sameSyntax = options.format == (options.input == InputSyntax::Csv ? Format::Csv : Format::Tsv);
+    const std::unique_ptr<Writer> writer =
+        MakeWriter(options.format, options.columns, options.header, sink, options.csvSafe,
+                   !records ? Records::None : sameSyntax ? Records::Verbatim : Records::Cell);
     Converter converter(options, *writer, err);
     if (!records) // else the input's header record heads the output
         writer->header({});

@@ -147,6 +147,31 @@ void AppendCsv(Sink &out, std::string_view head, std::string_view tail, bool alo
     out.append('"');
 }
 
+void AppendCsvRecord(Sink &out, std::string_view record, bool safe)
+{
+    if (!safe)
+        return out.append(record);
+    const auto formula = [](char c) { return kCsv.formula[static_cast<unsigned char>(c)]; };
+    bool quoted = false, fieldStart = true;
+    for (std::size_t i = 0; i < record.size(); ++i) {
+        const char c = record[i];
+        if (fieldStart && c == '"') { // an opening quote: the field's text follows it
+            out.append(c);
+            quoted = true;
+            fieldStart = false;
+            if (i + 1 < record.size() && formula(record[i + 1]))
+                out.append('\'');
+            continue;
+        }
+        if (fieldStart && formula(c))
+            out.append('\'');
+        if (c == '"')
+            quoted = !quoted; // a doubled quote turns twice
+        out.append(c);
+        fieldStart = c == ',' && !quoted;
+    }
+}
+
 void AppendJson(Sink &out, std::string_view text)
 {
     out.append('"');

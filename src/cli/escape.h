@@ -18,6 +18,9 @@ void AppendTsv(Sink &out, std::string_view text);
 // A cell of two pieces is quoted as one. With safe, a cell that a spreadsheet would run
 // as a formula (it starts with =, +, -, @, TAB or CR) gets a ' in front.
 void AppendCsv(Sink &out, std::string_view head, std::string_view tail, bool alone, bool safe = false);
+// A record of a CSV input, as it is; with `safe`, each of its fields that a spreadsheet
+// would run as a formula gets a ' in front (inside its quotes), as AppendCsv does.
+void AppendCsvRecord(Sink &out, std::string_view record, bool safe);
 // A JSON string of valid UTF-8 text, quotes included; the body alone without them.
 void AppendJson(Sink &out, std::string_view text);
 void AppendJsonBody(Sink &out, std::string_view text);

@@ -104,7 +104,9 @@ gives one line on standard error with the reason.
 CSV and TSV (--input csv|tsv --field FIELD): the first record is the header. Each
 record's field is read as a line would be, and the output is the record, byte for
 byte with its quoting, followed by the columns (in the input's format unless
---format says otherwise). A record without the field is refused and kept as it is.
+--format says otherwise; csv writes a tsv record and tsv a csv record as one cell;
+--csv-safe guards a csv record's fields too). A record without the field is refused
+and kept as it is.
 
 Extracting (--extract): every IPv4 address inside each line (with --decode, IPv6
 addresses too) gives a row with the columns line and original first. A line
@@ -135,11 +137,12 @@ RFC 6052 keeps addresses that are not global out of the well-known prefix
 
 Formats: tsv has LF line ends, with TAB, LF, CR and backslash in a text written as
 \t, \n, \r and \\. csv follows RFC 4180 (quoted where needed, CR LF line ends).
-jsonl writes one object per row with the columns as keys and "file", "line" and
-"errors". tsv, csv and jsonl stream with constant memory; table needs the column
-widths first, so it holds all rows in memory before it writes anything. With
---csv-safe, csv writes the cells of a list from an untrusted source so that a
-spreadsheet opens them as text; the cells then differ from the list.
+jsonl writes one object per row with the columns as keys and "file", "line" (the
+line column's number) and "errors". tsv, csv and jsonl stream with constant
+memory; table needs the column widths first, so it holds all rows in memory before
+it writes anything. With --csv-safe, csv writes the cells of a list from an
+untrusted source so that a spreadsheet opens them as text; the cells then differ
+from the list.
 
 -o writes a temporary file beside FILE and renames it over FILE at the end. When
 the call fails, or SIGINT, SIGTERM or SIGHUP ends it, the temporary file is removed

@@ -12,7 +12,7 @@ namespace {
 class DelimitedWriter : public Writer {
 public:
     DelimitedWriter(Format format, const std::vector<Column> &columns, bool header, Sink &out, bool csvSafe,
-                    bool records)
+                    Records records)
         : csv_(format == Format::Csv), safe_(csvSafe), columns_(columns), header_(header), records_(records), out_(out)
     {
     }
@@ -20,8 +20,8 @@ public:
     {
         if (!header_)
             return;
-        if (records_) {
-            out_.append(record);
+        if (records_ != Records::None) {
+            appendRecord(record);
             out_.append(separator());
         }
         for (std::size_t c = 0; c < columns_.size(); ++c) {
@@ -36,8 +36,8 @@ public:
         for (std::size_t c = 0; c < cells.size(); ++c) {
             if (c > 0)
                 out_.append(separator());
-            if (c == 0 && records_) {
-                out_.append(cells[0].head); // the input's record, byte for byte
+            if (c == 0 && records_ != Records::None) {
+                appendRecord(cells[0].head);
             } else if (cells[c].plain && !(csv_ && cells.size() == 1 && cells[c].empty())) {
                 out_.append(cells[c].head);
                 out_.append(cells[c].tail);
@@ -54,6 +54,19 @@ public:
     void finish() override { out_.flush(); }
 
 private:
+    // The input's record: byte for byte in its own syntax (but for --csv-safe), else as
+    // one cell, so that its separators and quotes do not end cells of another syntax.
+    void appendRecord(std::string_view record)
+    {
+        if (records_ == Records::Verbatim && csv_)
+            AppendCsvRecord(out_, record, safe_);
+        else if (records_ == Records::Verbatim)
+            out_.append(record);
+        else if (csv_)
+            AppendCsv(out_, record, {}, false, safe_);
+        else
+            AppendTsv(out_, record);
+    }
     char separator() const { return csv_ ? ',' : '\t'; }
     std::string_view lineEnd() const { return csv_ ? "\r\n" : "\n"; }
 
@@ -61,15 +74,15 @@ private:
     bool safe_;
     std::vector<Column> columns_;
     bool header_;
-    bool records_;
+    Records records_;
     Sink &out_;
 };
 
 class JsonlWriter : public Writer {
 public:
-    JsonlWriter(const std::vector<Column> &columns, Sink &out, bool records) : out_(out)
+    JsonlWriter(const std::vector<Column> &columns, Sink &out, Records records) : out_(out)
     {
-        if (records)
+        if (records != Records::None)
             names_.push_back("record");
         for (const Column &column : columns)
             names_.push_back(column.name);
@@ -80,6 +93,8 @@ public:
     {
         out_.append('{');
         for (std::size_t c = 0; c < cells.size(); ++c) {
+            if (names_[c] == "line")
+                continue; // the object's own "line" says it, as a number: no key twice
             out_.append('"');
             out_.append(names_[c]);
             out_.append("\":\"");
@@ -117,9 +132,9 @@ private:
 
 class TableWriter : public Writer {
 public:
-    TableWriter(const std::vector<Column> &columns, Sink &out, bool records) : out_(out)
+    TableWriter(const std::vector<Column> &columns, Sink &out, Records records) : out_(out)
     {
-        if (records) {
+        if (records != Records::None) {
             rows_.addColumn();
             headers_.append(QStringLiteral("Record"));
         }
@@ -160,7 +175,7 @@ private:
 } // namespace
 
 std::unique_ptr<Writer> MakeWriter(Format format, const std::vector<Column> &columns, bool header, Sink &out,
-                                   bool csvSafe, bool records)
+                                   bool csvSafe, Records records)
 {
     switch (format) {
     case Format::Tsv:

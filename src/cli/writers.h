@@ -35,11 +35,14 @@ public:
     virtual void finish() = 0;
 };
 
+// Whether each row's first cell is the input's record, and how tsv and csv write it:
+// as it is when the input is in the output's syntax, else as one cell.
+enum class Records { None, Verbatim, Cell };
+
 // The columns' names head the tsv and csv header lines and key the jsonl objects; the
-// table format uses their headers. csvSafe: see AppendCsv. With `records`, each row's
-// first cell is the input's record, which tsv and csv write as it is, jsonl as "record"
-// and table as a column.
+// table format uses their headers. csvSafe: see AppendCsv. With records, jsonl writes
+// the record as "record" and table as a column.
 std::unique_ptr<Writer> MakeWriter(Format format, const std::vector<Column> &columns, bool header, Sink &out,
-                                   bool csvSafe = false, bool records = false);
+                                   bool csvSafe = false, Records records = Records::None);
 
 } // namespace octavane::cli

@@ -168,7 +168,8 @@ Parts Split(std::string_view text, std::size_t slash)
     if (text.starts_with('[')) {
         const std::size_t close = text.find(']');
         parts.bracketed = true;
-        parts.address = text.substr(1, close == std::string_view::npos ? close : close - 1);
+        // Without its closing bracket the text is no address: it is read whole, and refused.
+        parts.address = close == std::string_view::npos ? text : text.substr(1, close - 1);
         if (close != std::string_view::npos && close + 1 < text.size()) {
             parts.hasPort = true;
             parts.port = text.substr(close + 1);
@@ -199,7 +200,8 @@ Decoded DecodeBits(const Bits128 &bits, int length, const DecodeSettings &settin
     int nat64Length = 0;
     if (const NoIpv4 problem = Locate(bits, settings, p, nat64Length); problem != NoIpv4::None)
         return Fail(problem);
-    if (p.kind == EmbeddingKind::Compatible && length < 0 && bits.low <= 1)
+    // ::/128 and ::1/128 are the addresses :: and ::1, not networks of one compatible address.
+    if (p.kind == EmbeddingKind::Compatible && (length < 0 || length == 128) && bits.low <= 1)
         return Fail(bits.low ? NoIpv4::Loopback : NoIpv4::Unspecified);
     if (length >= 0 && !bits.zeroFrom(length))
         return Fail(NoIpv4::HostBitsSet);
@@ -374,10 +376,16 @@ std::string NoIpv4Reason(std::string_view text, const Decoded &decoded, const De
         return "a zone index ('" + std::string(parts.address.substr(std::min(parts.address.find('%'), parts.address.size())))
                + "') names a link, not an address";
     case NoIpv4::BadPort: return "not a port from 1 to 65535: '" + std::string(parts.port.substr(1)) + "'";
-    case NoIpv4::BadReverseName:
-        return EndsWithNoCase(parts.address, ".ip6.arpa") || EndsWithNoCase(parts.address, ".ip6.arpa.")
-                   ? "an ip6.arpa name of an address has 32 nibbles"
-                   : "an in-addr.arpa name of an address has four numbers";
+    case NoIpv4::BadReverseName: {
+        if (EndsWithNoCase(parts.address, ".ip6.arpa") || EndsWithNoCase(parts.address, ".ip6.arpa."))
+            return "an ip6.arpa name of an address has 32 nibbles";
+        // Four labels that are no strict numbers say which one is wrong.
+        const std::string_view numbers = parts.address.substr(0, parts.address.size() - (parts.address.ends_with('.') ? 14 : 13));
+        std::string reason;
+        if (std::count(numbers.begin(), numbers.end(), '.') == 3 && !ReadStrictIPv4(numbers, reason))
+            return "an in-addr.arpa name of an address has four numbers 0 to 255: " + reason;
+        return "an in-addr.arpa name of an address has four numbers";
+    }
     case NoIpv4::BadLength:
         return "the length must be a number from 0 to " + std::string(v6 ? "128" : "32")
                + " without leading zeros: '" + std::string(parts.length) + "'";

@@ -52,6 +52,9 @@ void FindAddresses(std::string_view line, bool ipv6, std::vector<std::string_vie
         std::string_view address = WithoutFinalDots(run);
         if (address.ends_with(':') && !address.ends_with("::"))
             address.remove_suffix(1);
+        // A word before a colon is no part of an address ("IPv6:2001:db8::25" in Postfix logs).
+        if (const std::size_t letter = address.find_last_not_of("0123456789abcdefABCDEF:."); letter != std::string_view::npos)
+            address.remove_prefix(std::min(address.find(':', letter), address.size() - 1) + 1);
         Ipv6Bytes unused;
         if (ReadIPv6(address, unused)) {
             found.push_back(address);

@@ -253,6 +253,17 @@ void TestCli::invocations_data()
                       "\"multi\r\nline\", 64:ff9b::a00:0/127 ,w,::0A00:0000,10.0.0.0\r\n"
                       "\"multi\r\nline\", 64:ff9b::a00:0/127 ,w,::0A00:0001,10.0.0.1\r\nshort,,\r\n")
         << QByteArray("-:5: the record has no field ad,dr: 'short'\n") << 1;
+    QTest::newRow("a short record's added cells are empty, its original too")
+        << QStringList{"--input", "csv", "--field", "2", "--columns", "original,short"} << QByteArray("a,ip\r\nshort\r\n")
+        << QByteArray("a,ip,original,short\r\nshort,,\r\n") << QByteArray("-:2: the record has no field 2: 'short'\n") << 1;
+    QTest::newRow("--csv-safe: the record's fields run no formula either")
+        << QStringList{"--input", "csv", "--field", "2", "--columns", "short", "--csv-safe", "--no-header"}
+        << QByteArray("n,ip\r\n=HYPERLINK(\"x\"),1.2.3.4,\"@a\",\"\"\"\",-\r\n")
+        << QByteArray("'=HYPERLINK(\"x\"),1.2.3.4,\"'@a\",\"\"\"\",'-,::0102:0304\r\n") << QByteArray() << 0;
+    QTest::newRow("a tsv record written as csv is one cell")
+        << QStringList{"--input", "tsv", "--field", "2", "--columns", "short", "--format", "csv"}
+        << QByteArray("n\tip\na,\"b\t1.2.3.4\n") << QByteArray("n\tip,short\r\n\"a,\"\"b\t1.2.3.4\",::0102:0304\r\n")
+        << QByteArray() << 0;
     QTest::newRow("tsv field by number, as jsonl") << QStringList{"-f", "-", "--input", "tsv", "--field", "2", "--format", "jsonl", "--columns", "short"}
         << QByteArray("name\tip\nweb\t10.0.0.1\n") << QByteArray("{\"record\":\"web\\t10.0.0.1\",\"short\":\"::0A00:0001\",\"file\":\"-\",\"line\":2,\"errors\":[]}\n")
         << QByteArray() << 0;
@@ -266,6 +277,14 @@ void TestCli::invocations_data()
                       "no address here\n")
         << QByteArray("line\toriginal\tipv4\tclass\n1\t198.51.100.7\t198.51.100.7\tdocumentation\n2\t203.0.113.9\t203.0.113.9\tdocumentation\n"
                       "3\t192.0.2.10\t192.0.2.10\tdocumentation\n3\t2001:db8::25\t\t\n") << QByteArray() << 0;
+    QTest::newRow("extract: a word and a colon before an IPv6 address, as Postfix writes IPv6:")
+        << QStringList{"--extract", "--decode", "--columns", "ipv4", "--no-header"}
+        << QByteArray("postfix/smtpd[811]: connect from unknown[IPv6:2001:db8::25]\nhelo=<[IPv6:::ffff:192.0.2.1]> host:10.0.0.3:443\n")
+        << QByteArray("1\t2001:db8::25\t\n2\t::ffff:192.0.2.1\t192.0.2.1\n2\t10.0.0.3\t10.0.0.3\n") << QByteArray() << 0;
+    QTest::newRow("extract as jsonl names the line once") << QStringList{"--extract", "--format", "jsonl", "--columns", "short"}
+        << QByteArray("x\nfrom 10.0.0.1\n")
+        << QByteArray("{\"original\":\"10.0.0.1\",\"short\":\"::0A00:0001\",\"file\":\"-\",\"line\":2,\"errors\":[]}\n")
+        << QByteArray() << 0;
     QTest::newRow("UTF-16 input") << QStringList{"--columns", "short", "--no-header"}
         << QByteArray("\xFF\xFE" "1\0.\0" "2\0.\0" "3\0.\0" "4\0\r\0\n\0", 20) << QByteArray("::0102:0304\n") << QByteArray() << 0;
     QTest::newRow("--window reads UTF-16 bytes as the batch window does") << QStringList{"--window", "--columns", "original", "--no-header"}

@@ -124,6 +124,7 @@ void TestDecode::noIpv4_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("unspecified") << "::" << "" << "no IPv4 inside ::: it is the unspecified address";
     QTest::newRow("loopback") << "0::1" << "" << "no IPv4 inside ::1: it is the loopback address";
+    QTest::newRow("loopback as a /128") << "::1/128" << "" << "no IPv4 inside ::1: it is the loopback address";
     QTest::newRow("documentation") << "2001:DB8::1" << "" << "no IPv4 inside 2001:db8::1: it is under no known embedding";
     QTest::newRow("link-local without ISATAP") << "fe80::1" << "" << "no IPv4 inside fe80::1: it is under no known embedding";
     QTest::newRow("reverse name of no embedding")
@@ -141,6 +142,9 @@ void TestDecode::noIpv4_data()
     QTest::newRow("leading zero in a dotted tail") << "::ffff:1.2.3.04" << "" << "not an IPv6 address";
     QTest::newRow("leading zero") << "010.1.1.1" << "" << "leading zero in '010'";
     QTest::newRow("words") << "hello" << "" << "not an IPv6 address, an IPv4 address or a reverse name";
+    QTest::newRow("a bracket never closed") << "[64:ff9b::c000:221" << "" << "not an IPv6 address";
+    QTest::newRow("in-addr.arpa name with a leading zero") << "033.2.0.192.in-addr.arpa." << ""
+        << "an in-addr.arpa name of an address has four numbers 0 to 255: leading zero in '033'";
     QTest::newRow("in-addr.arpa zone") << "2.0.192.in-addr.arpa" << "" << "an in-addr.arpa name of an address has four numbers";
     QTest::newRow("ip6.arpa zone") << "4.6.0.0.ip6.arpa." << "" << "an ip6.arpa name of an address has 32 nibbles";
     QTest::newRow("length beyond 128") << "64:ff9b::/129" << "" << "the length must be a number from 0 to 128 without leading zeros: '129'";
