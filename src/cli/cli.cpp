@@ -93,6 +93,8 @@ public:
             headerWritten_ = true;
             return;
         }
+        if (record.raw.empty())
+            return; // an empty line: no row, as the plain reading skips it (often the file's last)
         const std::string_view raw = Trimmed(record.value);
         if (!record.hasField)
             refuse(record.raw, "the record has no field " + Escaped(options_.field, kQuotedCharacters), std::string_view());

@@ -253,9 +253,9 @@ void TestCli::invocations_data()
                       "\"multi\r\nline\", 64:ff9b::a00:0/127 ,w,::0A00:0000,10.0.0.0\r\n"
                       "\"multi\r\nline\", 64:ff9b::a00:0/127 ,w,::0A00:0001,10.0.0.1\r\nshort,,\r\n")
         << QByteArray("-:5: the record has no field ad,dr: 'short'\n") << 1;
-    QTest::newRow("a short record's added cells are empty, its original too")
-        << QStringList{"--input", "csv", "--field", "2", "--columns", "original,short"} << QByteArray("a,ip\r\nshort\r\n")
-        << QByteArray("a,ip,original,short\r\nshort,,\r\n") << QByteArray("-:2: the record has no field 2: 'short'\n") << 1;
+    QTest::newRow("a short record's added cells are empty, its original too; empty lines give no row")
+        << QStringList{"--input", "csv", "--field", "2", "--columns", "original,short"} << QByteArray("a,ip\r\n\r\nshort\r\n\n")
+        << QByteArray("a,ip,original,short\r\nshort,,\r\n") << QByteArray("-:3: the record has no field 2: 'short'\n") << 1;
     QTest::newRow("--csv-safe: the record's fields run no formula either")
         << QStringList{"--input", "csv", "--field", "2", "--columns", "short", "--csv-safe", "--no-header"}
         << QByteArray("n,ip\r\n=HYPERLINK(\"x\"),1.2.3.4,\"@a\",\"\"\"\",-\r\n")
