@@ -13,8 +13,9 @@ namespace {
 
 // Calls take(text) for each chosen row (every row when none is chosen), with the
 // row's first cell as UTF-8; a row it does not take is copied into `out` as it is.
+// `spans`, when given, receives the rows of `out` that each chosen range became.
 template <class Take>
-void Rebuild(const RowStore &rows, const RowRanges &chosen, RowStore *out, Take &&take)
+void Rebuild(const RowStore &rows, const RowRanges &chosen, RowStore *out, RowRanges *spans, Take &&take)
 {
     const RowRanges all{{0, rows.rows() - 1}};
     std::string wide;
@@ -26,6 +27,7 @@ void Rebuild(const RowStore &rows, const RowRanges &chosen, RowStore *out, Take 
     };
     for (const auto &[first, last] : chosen.empty() ? all : chosen) {
         copyUpTo(std::min(first, rows.rows()));
+        const qint64 start = out ? out->rows() : 0;
         for (; r <= last && r < rows.rows(); ++r) {
             std::string_view text;
             if (!rows.asciiText(r, text)) {
@@ -36,6 +38,8 @@ void Rebuild(const RowStore &rows, const RowRanges &chosen, RowStore *out, Take 
             if (!take(text) && out)
                 out->appendCopy(rows, r);
         }
+        if (spans && out && out->rows() > start)
+            spans->emplace_back(start, out->rows() - 1);
     }
     copyUpTo(rows.rows());
 }
@@ -91,7 +95,7 @@ DecodedRows DecodeRows(const RowStore &rows, const RowRanges &chosen, const Deco
     done.read = ChosenCount(rows, chosen);
     out.reserve(rows.rows());
     TextReading reading;
-    Rebuild(rows, chosen, &out, [&](std::string_view text) {
+    Rebuild(rows, chosen, &out, nullptr, [&](std::string_view text) {
         const Decoded d = Decode(text, settings);
         if (!d.ok()) {
             done.noIpv4 += !ReadNetworkOrRange(text, reading); // an IPv4 range stays too
@@ -121,7 +125,7 @@ ExpandedRows ExpandRows(const RowStore &rows, const RowRanges &chosen, RowStore 
     done.read = ChosenCount(rows, chosen);
     TextReading reading;
     // First only count, so that too many addresses build nothing.
-    Rebuild(rows, chosen, nullptr, [&](std::string_view text) {
+    Rebuild(rows, chosen, nullptr, nullptr, [&](std::string_view text) {
         if (ReadNetworkOrRange(text, reading) && reading.size() <= kMaxRowAddresses)
             done.addresses += reading.size();
         return false;
@@ -131,7 +135,7 @@ ExpandedRows ExpandRows(const RowStore &rows, const RowRanges &chosen, RowStore 
         return done;
     }
     out.reserve(rows.rows() + qint64(done.addresses));
-    Rebuild(rows, chosen, &out, [&](std::string_view text) {
+    Rebuild(rows, chosen, &out, chosen.empty() ? nullptr : &done.chosenAfter, [&](std::string_view text) {
         if (!ReadNetworkOrRange(text, reading))
             return false;
         if (reading.size() > kMaxRowAddresses) {
