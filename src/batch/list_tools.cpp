@@ -115,8 +115,14 @@ QString DecodedMessage(const DecodedRows &done)
 {
     if (done.read == 0)
         return QStringLiteral("There are no rows to decode.");
-    return QStringLiteral("%1 changed to the IPv4 address inside; %2 had no IPv4 inside.")
-        .arg(Rows(quint64(done.changed)), Rows(quint64(done.noIpv4)));
+    QString text = QStringLiteral("%1 changed to the IPv4 address inside; %2 had no IPv4 inside")
+                       .arg(Rows(quint64(done.changed)), Rows(quint64(done.noIpv4)));
+    // The other rows held IPv4 text already (an address, a network or a range).
+    const qint64 already = done.read - done.changed - done.noIpv4;
+    if (already > 0)
+        text += QStringLiteral("; %1 %2 IPv4 already")
+                    .arg(Rows(quint64(already)), already == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+    return text + u'.';
 }
 
 ExpandedRows ExpandRows(const RowStore &rows, const RowRanges &chosen, RowStore &out)

@@ -282,7 +282,8 @@ void TestBigLists::rewritingEntries_data()
                        "10.0.0.1", "2001:db8::1", "abc", "64:ff9b::c000:200/120", "10.0.0.1-10.0.0.5"} << QList<int>{}
         << QStringList{"192.0.2.33", "10.1.2.3", "192.0.2.33", "10.0.0.1", "10.0.0.1", "2001:db8::1", "abc",
                        "192.0.2.0/24", "10.0.0.1-10.0.0.5"} << 9
-        << "5 rows changed to the IPv4 address inside; 2 rows had no IPv4 inside." << QList<int>{};
+        << "5 rows changed to the IPv4 address inside; 2 rows had no IPv4 inside; 2 rows were IPv4 already."
+        << QList<int>{};
     QTest::newRow("decode selected rows only") << decode << QStringList{"::ffff:1.2.3.4", "::ffff:5.6.7.8", "::1"}
         << QList<int>{2, 3} << QStringList{"::ffff:1.2.3.4", "5.6.7.8", "::1"} << 3
         << "1 row changed to the IPv4 address inside; 1 row had no IPv4 inside." << QList<int>{2, 3};

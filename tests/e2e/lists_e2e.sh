@@ -75,7 +75,7 @@ menu Down Return
 click "$batch" 260 150 3
 menu Down Down Down Return
 said=$(message_text "$main" "$batch")
-[ "$said" = "1 row changed to the IPv4 address inside; 0 rows had no IPv4 inside." ] || fail "Decode IPv6 Rows said: $said"
+[ "$said" = "1 row changed to the IPv4 address inside; 0 rows had no IPv4 inside; 1 row was IPv4 already." ] || fail "Decode IPv6 Rows said: $said"
 click "$batch" 260 150 3
 menu Down Down Down Down Return
 said=$(message_text "$main" "$batch")
