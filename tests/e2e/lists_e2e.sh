@@ -7,7 +7,8 @@ app=$1
 source "$(dirname "$0")/x_session.sh"
 start_x 1280x800
 clip() { xclip -o -selection clipboard 2>/dev/null | tr -d '\r'; }
-click() { xdotool mousemove --window "$1" --sync "$2" "$3" click "${4:-1}"; sleep 0.3; }
+# No --sync: a pointer that is already there makes xdotool wait 15 s for a move.
+click() { xdotool mousemove --window "$1" "$2" "$3" sleep 0.1 click "${4:-1}"; sleep 0.3; }
 menu() { sleep 0.4; xdotool key --delay 80 "$@"; sleep 0.3; }
 # Copies the open message box's text (Ctrl+C), then confirms it.
 message_text() {
