@@ -43,8 +43,12 @@ void Form2::ExpandNetworks()
     if (!built)
         return; // the list stays as it was
     // Without an expanded row the new list is the old one, row for row.
+    // The rows the selected rows became stay selected, the first with the focus frame.
     if (done.expanded > 0)
-        s.run(102, [&] { model.replaceRows(std::move(rows)); });
+        s.run(102, [&] {
+            model.replaceRows(std::move(rows));
+            ListView1->selectRanges(done.chosenAfter);
+        });
     s.run(104, [&] {
         QHash<qint64, QString> marks;
         for (const auto &[row, addresses] : done.stayed)

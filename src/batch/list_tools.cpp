@@ -13,8 +13,9 @@ namespace {
 
 // Calls take(text) for each chosen row (every row when none is chosen), with the
 // row's first cell as UTF-8; a row it does not take is copied into `out` as it is.
+// `spans`, when given, receives the rows of `out` that each chosen range became.
 template <class Take>
-void Rebuild(const RowStore &rows, const RowRanges &chosen, RowStore *out, Take &&take)
+void Rebuild(const RowStore &rows, const RowRanges &chosen, RowStore *out, RowRanges *spans, Take &&take)
 {
     const RowRanges all{{0, rows.rows() - 1}};
     std::string wide;
@@ -26,6 +27,7 @@ void Rebuild(const RowStore &rows, const RowRanges &chosen, RowStore *out, Take 
     };
     for (const auto &[first, last] : chosen.empty() ? all : chosen) {
         copyUpTo(std::min(first, rows.rows()));
+        const qint64 start = out ? out->rows() : 0;
         for (; r <= last && r < rows.rows(); ++r) {
             std::string_view text;
             if (!rows.asciiText(r, text)) {
@@ -36,6 +38,8 @@ void Rebuild(const RowStore &rows, const RowRanges &chosen, RowStore *out, Take 
             if (!take(text) && out)
                 out->appendCopy(rows, r);
         }
+        if (spans && out && out->rows() > start)
+            spans->emplace_back(start, out->rows() - 1);
     }
     copyUpTo(rows.rows());
 }
@@ -91,7 +95,7 @@ DecodedRows DecodeRows(const RowStore &rows, const RowRanges &chosen, const Deco
     done.read = ChosenCount(rows, chosen);
     out.reserve(rows.rows());
     TextReading reading;
-    Rebuild(rows, chosen, &out, [&](std::string_view text) {
+    Rebuild(rows, chosen, &out, nullptr, [&](std::string_view text) {
         const Decoded d = Decode(text, settings);
         if (!d.ok()) {
             done.noIpv4 += !ReadNetworkOrRange(text, reading); // an IPv4 range stays too
@@ -111,8 +115,14 @@ QString DecodedMessage(const DecodedRows &done)
 {
     if (done.read == 0)
         return QStringLiteral("There are no rows to decode.");
-    return QStringLiteral("%1 changed to the IPv4 address inside; %2 had no IPv4 inside.")
-        .arg(Rows(quint64(done.changed)), Rows(quint64(done.noIpv4)));
+    QString text = QStringLiteral("%1 changed to the IPv4 address inside; %2 had no IPv4 inside")
+                       .arg(Rows(quint64(done.changed)), Rows(quint64(done.noIpv4)));
+    // The other rows held IPv4 text already (an address, a network or a range).
+    const qint64 already = done.read - done.changed - done.noIpv4;
+    if (already > 0)
+        text += QStringLiteral("; %1 %2 IPv4 already")
+                    .arg(Rows(quint64(already)), already == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+    return text + u'.';
 }
 
 ExpandedRows ExpandRows(const RowStore &rows, const RowRanges &chosen, RowStore &out)
@@ -121,7 +131,7 @@ ExpandedRows ExpandRows(const RowStore &rows, const RowRanges &chosen, RowStore 
     done.read = ChosenCount(rows, chosen);
     TextReading reading;
     // First only count, so that too many addresses build nothing.
-    Rebuild(rows, chosen, nullptr, [&](std::string_view text) {
+    Rebuild(rows, chosen, nullptr, nullptr, [&](std::string_view text) {
         if (ReadNetworkOrRange(text, reading) && reading.size() <= kMaxRowAddresses)
             done.addresses += reading.size();
         return false;
@@ -131,7 +141,7 @@ ExpandedRows ExpandRows(const RowStore &rows, const RowRanges &chosen, RowStore 
         return done;
     }
     out.reserve(rows.rows() + qint64(done.addresses));
-    Rebuild(rows, chosen, &out, [&](std::string_view text) {
+    Rebuild(rows, chosen, &out, chosen.empty() ? nullptr : &done.chosenAfter, [&](std::string_view text) {
         if (!ReadNetworkOrRange(text, reading))
             return false;
         if (reading.size() > kMaxRowAddresses) {

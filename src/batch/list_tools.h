@@ -43,6 +43,7 @@ struct ExpandedRows {
     // how many addresses they hold.
     std::vector<std::pair<qint64, quint64>> stayed;
     bool tooMany = false;  // more than kMaxExpandedAddresses in all: nothing was built
+    RowRanges chosenAfter; // the rows the chosen rows became in the new list (none when none was chosen)
 };
 // A chosen row that holds a network ("192.0.2.0/24") or a range ("10.0.0.10-10.0.0.20")
 // becomes one row per address, in place and in order; blanks and tabs around the text

@@ -203,6 +203,22 @@ std::vector<std::pair<qint64, qint64>> ListView::selectedRanges() const
     return merged;
 }
 
+void ListView::selectRanges(const std::vector<std::pair<qint64, qint64>> &ranges)
+{
+    model_->publish();
+    const int last = int(model_->rows()) - 1, lastColumn = std::max(model_->columns(), 1) - 1;
+    QItemSelection selection;
+    for (const auto &[first, end] : ranges)
+        if (first <= last)
+            selection.select(model_->index(int(first), 0), model_->index(int(std::min<qint64>(end, last)), lastColumn));
+    if (selection.isEmpty())
+        return;
+    const QModelIndex top = selection.first().topLeft();
+    selectionModel()->setCurrentIndex(top, QItemSelectionModel::NoUpdate);
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    scrollTo(top);
+}
+
 void ListView::select(qint64 i)
 {
     model_->publish();

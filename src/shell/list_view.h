@@ -69,6 +69,9 @@ public:
     void selectInPlaceOf(qint64 i);
     // The selected rows as ranges of row offsets (first, last), in row order.
     std::vector<std::pair<qint64, qint64>> selectedRanges() const;
+    // Selects exactly these ranges of row offsets, in row order; the first row gets the
+    // focus frame and is scrolled into view.
+    void selectRanges(const std::vector<std::pair<qint64, qint64>> &ranges);
 
     // Widens every column to its longest cell (and its header), measured from the
     // row store's kept widths and the longest cells, not by laying out every row.

@@ -1,6 +1,7 @@
 // The batch window's tools for big lists: the tick entries, Check List's reasons,
 // pasted and dropped lists, and "Copy as" for selected rows.
 #include "batch/form2.h"
+#include "batch/list_tools.h"
 #include "shell/copy_as.h"
 #include "tests/support/batch_window.h"
 
@@ -44,6 +45,9 @@ struct Window : BatchWindow {
         for (const int r : rows)
             list->selectionModel()->select(list->model().index(r - 1, 0),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        if (!rows.isEmpty()) // the focus frame on the first, as a click leaves it
+            list->selectionModel()->setCurrentIndex(list->model().index(rows.first() - 1, 0),
+                                                    QItemSelectionModel::NoUpdate);
     }
 };
 
@@ -271,37 +275,39 @@ void TestBigLists::rewritingEntries_data()
     QTest::addColumn<QStringList>("after");   // the first rows afterwards
     QTest::addColumn<int>("count");           // all rows afterwards
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QList<int>>("selectedAfter"); // the first with the focus frame
     const QString decode = "Decode IPv6 Rows", expand = "Expand Networks";
     QTest::newRow("decode every kind, every row") << decode
         << QStringList{"64:ff9b::c000:221", " ::ffff:10.1.2.3", "33.2.0.192.in-addr.arpa", "2001:db8:64::a00:1",
                        "10.0.0.1", "2001:db8::1", "abc", "64:ff9b::c000:200/120", "10.0.0.1-10.0.0.5"} << QList<int>{}
         << QStringList{"192.0.2.33", "10.1.2.3", "192.0.2.33", "10.0.0.1", "10.0.0.1", "2001:db8::1", "abc",
                        "192.0.2.0/24", "10.0.0.1-10.0.0.5"} << 9
-        << "5 rows changed to the IPv4 address inside; 2 rows had no IPv4 inside.";
+        << "5 rows changed to the IPv4 address inside; 2 rows had no IPv4 inside; 2 rows were IPv4 already."
+        << QList<int>{};
     QTest::newRow("decode selected rows only") << decode << QStringList{"::ffff:1.2.3.4", "::ffff:5.6.7.8", "::1"}
         << QList<int>{2, 3} << QStringList{"::ffff:1.2.3.4", "5.6.7.8", "::1"} << 3
-        << "1 row changed to the IPv4 address inside; 1 row had no IPv4 inside.";
+        << "1 row changed to the IPv4 address inside; 1 row had no IPv4 inside." << QList<int>{2, 3};
     QTest::newRow("decode an empty list") << decode << QStringList{} << QList<int>{} << QStringList{} << 0
-        << "There are no rows to decode.";
+        << "There are no rows to decode." << QList<int>{};
     QTest::newRow("expand a network and a range in place") << expand
         << QStringList{"a", "192.0.2.0/30", " 10.0.0.9-10.0.0.10\t", "b"} << QList<int>{}
         << QStringList{"a", "192.0.2.0", "192.0.2.1", "192.0.2.2", "192.0.2.3", "10.0.0.9", "10.0.0.10", "b"} << 8
-        << "2 rows were expanded into 6 addresses.";
+        << "2 rows were expanded into 6 addresses." << QList<int>{};
     QTest::newRow("expand /32, /31 and a range of one, selected") << expand
         << QStringList{"1.2.3.4/32", "10.0.0.0/31", "10.0.0.0/31", "1.2.3.4-1.2.3.4"} << QList<int>{1, 2, 4}
         << QStringList{"1.2.3.4", "10.0.0.0", "10.0.0.1", "10.0.0.0/31", "1.2.3.4"} << 5
-        << "3 rows were expanded into 4 addresses.";
+        << "3 rows were expanded into 4 addresses." << QList<int>{1, 2, 3, 5};
     QTest::newRow("more than 65,536 stay, named") << expand << QStringList{"10.0.0.0/15", "10.2.0.0/31", "0.0.0.0/0"}
         << QList<int>{} << QStringList{"10.0.0.0/15", "10.2.0.0", "10.2.0.1", "0.0.0.0/0"} << 4
         << "1 row was expanded into 2 addresses.\r\rThese rows stayed as they are because each would give more than "
-           "65,536 addresses:\r10.0.0.0/15 (row 1, 131,072 addresses)\r0.0.0.0/0 (row 4, 4,294,967,296 addresses)";
+           "65,536 addresses:\r10.0.0.0/15 (row 1, 131,072 addresses)\r0.0.0.0/0 (row 4, 4,294,967,296 addresses)" << QList<int>{};
     QTest::newRow("65,536 expand") << expand << QStringList{"10.0.0.0-10.0.255.255"} << QList<int>{}
-        << QStringList{"10.0.0.0", "10.0.0.1"} << 65536 << "1 row was expanded into 65,536 addresses.";
+        << QStringList{"10.0.0.0", "10.0.0.1"} << 65536 << "1 row was expanded into 65,536 addresses." << QList<int>{};
     QTest::newRow("reversed range, host bits set") << expand << QStringList{"10.0.0.5-10.0.0.1", "192.0.2.1/24"}
-        << QList<int>{} << QStringList{"10.0.0.5-10.0.0.1", "192.0.2.1/24"} << 2 << "No row holds a network or a range.";
+        << QList<int>{} << QStringList{"10.0.0.5-10.0.0.1", "192.0.2.1/24"} << 2 << "No row holds a network or a range." << QList<int>{};
     QTest::newRow("too many at once") << expand << QStringList(257, "10.0.0.0/16") << QList<int>{} << QStringList{} << 257
         << "Nothing was expanded: the rows would give 16,842,752 addresses, more than 16,777,216 at once. "
-           "Select fewer rows.";
+           "Select fewer rows." << QList<int>{};
 }
 
 void TestBigLists::rewritingEntries()
@@ -312,19 +318,27 @@ void TestBigLists::rewritingEntries()
     QFETCH(QStringList, after);
     QFETCH(int, count);
     QFETCH(QString, message);
+    QFETCH(QList<int>, selectedAfter);
     Window w;
     w.settings.values[kNat64PrefixKey] = "2001:db8:64::/96";
     for (const QString &row : rows)
         w.form.ListView1->Add(row);
     w.form.ListView1->model().publish();
     w.selectRows(w.form.ListView1, selected);
-    const auto ranges = w.form.ListView1->selectedRanges();
     entry == "Expand Networks" ? w.form.ExpandNetworks() : w.form.DecodeIpv6Rows();
     QCOMPARE(w.form.ListView1->Count(), count);
     QCOMPARE(RowTexts(*w.form.ListView1).mid(0, after.size()), after);
     QCOMPARE(w.messages.texts(), QStringList{message});
-    if (count == rows.size())
-        QCOMPARE(w.form.ListView1->selectedRanges(), ranges); // kept when the rows stay as many
+    // The rows the selected rows became stay selected; Delete then removes the first.
+    RowRanges expected;
+    for (const int r : selectedAfter)
+        if (!expected.empty() && expected.back().second == r - 2)
+            expected.back().second = r - 1;
+        else
+            expected.emplace_back(r - 1, r - 1);
+    QCOMPARE(w.form.ListView1->selectedRanges(), expected);
+    const ListItem current = w.form.ListView1->SelectedItem();
+    QCOMPARE(current.isNothing() ? 0 : current.Index(), selectedAfter.value(0));
     // A row that stayed for its size is marked with the reason.
     const ListModel &model = w.form.ListView1->model();
     for (qint64 r = 0; r < model.rows(); ++r)

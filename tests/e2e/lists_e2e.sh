@@ -7,7 +7,8 @@ app=$1
 source "$(dirname "$0")/x_session.sh"
 start_x 1280x800
 clip() { xclip -o -selection clipboard 2>/dev/null | tr -d '\r'; }
-click() { xdotool mousemove --window "$1" --sync "$2" "$3" click "${4:-1}"; sleep 0.3; }
+# No --sync: a pointer that is already there makes xdotool wait 15 s for a move.
+click() { xdotool mousemove --window "$1" "$2" "$3" sleep 0.1 click "${4:-1}"; sleep 0.3; }
 menu() { sleep 0.4; xdotool key --delay 80 "$@"; sleep 0.3; }
 # Copies the open message box's text (Ctrl+C), then confirms it.
 message_text() {
@@ -75,7 +76,7 @@ menu Down Return
 click "$batch" 260 150 3
 menu Down Down Down Return
 said=$(message_text "$main" "$batch")
-[ "$said" = "1 row changed to the IPv4 address inside; 0 rows had no IPv4 inside." ] || fail "Decode IPv6 Rows said: $said"
+[ "$said" = "1 row changed to the IPv4 address inside; 0 rows had no IPv4 inside; 1 row was IPv4 already." ] || fail "Decode IPv6 Rows said: $said"
 click "$batch" 260 150 3
 menu Down Down Down Down Return
 said=$(message_text "$main" "$batch")

@@ -474,6 +474,7 @@ void TestForm1::pasteAddress_data()
     QTest::newRow("mapped, Shift+Insert") << "Shift+Insert" << 3 << " ::ffff:10.1.2.3 " << "10.1.2.3" << "Text1_4";
     QTest::newRow("Teredo, from the menu") << "menu" << 4 << "2001:0:4136:e378:8000:63bf:3fff:fdd2" << "192.0.2.45" << "Text1_4";
     QTest::newRow("no IPv4 inside: cut to three") << "Ctrl+V" << 1 << "2001:db8::1" << "200.0.0.0" << "Text1_2";
+    QTest::newRow("6rd, whose prefix only the command line is told") << "Ctrl+V" << 1 << "2001:db8:2100::1" << "200.0.0.0" << "Text1_2";
     QTest::newRow("a network: cut to three") << "Shift+Insert" << 2 << "192.0.2.0/24" << "0.192.0.0" << "Text1_3";
     QTest::newRow("a number from the menu") << "menu" << 3 << "12" << "0.0.12.0" << "Text1_3";
 }
