@@ -59,14 +59,6 @@ void AppendText(RowStore &out, const char *begin, const char *end)
     out.appendUtf8Row(QByteArrayView(begin, end - begin));
 }
 
-std::string_view TrimBlanks(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // A network or a range; false for any other text.
 bool ReadNetworkOrRange(std::string_view text, TextReading &reading)
 {

@@ -29,14 +29,6 @@ constexpr qint64 kLineLimit = qint64(1) << 20;          // the default reading
 constexpr qint64 kWindowLineLimit = qint64(256) << 20;  // --window
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-std::string_view Trimmed(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // Wires each input's texts to their rows: a line (trimmed), the addresses found in a
 // line (--extract) or a record's field (--input) is read as an address, a network, a
 // range or a text to decode; networks and ranges are expanded when asked; the cells
@@ -71,7 +63,7 @@ public:
                 read(word, word);
             return;
         }
-        raw = Trimmed(raw);
+        raw = TrimBlanks(raw);
         if (raw.empty() && !argument)
             return; // no row, but the line counts
         // A byte that is not UTF-8 is kept in the original cell, as U+FFFD, and refuses the line.
@@ -95,7 +87,7 @@ public:
         }
         if (record.raw.empty())
             return; // an empty line: no row, as the plain reading skips it (often the file's last)
-        const std::string_view raw = Trimmed(record.value);
+        const std::string_view raw = TrimBlanks(record.value);
         if (!record.hasField)
             refuse(record.raw, "the record has no field " + Escaped(options_.field, kQuotedCharacters), std::string_view());
         else if (raw.empty())

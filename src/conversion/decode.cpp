@@ -104,14 +104,6 @@ NoIpv4 Locate(const Bits128 &bits, const DecodeSettings &settings, Placement &p,
     return NoIpv4::None;
 }
 
-std::string_view Trimmed(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 bool EndsWithNoCase(std::string_view text, std::string_view suffix)
 {
     if (text.size() < suffix.size())
@@ -229,7 +221,7 @@ Decoded DecodeBits(const Bits128 &bits, int length, const DecodeSettings &settin
 
 Decoded DecodeText(std::string_view text, const DecodeSettings &settings, Ipv6Bytes &bytes)
 {
-    text = Trimmed(text);
+    text = TrimBlanks(text);
     unsigned seen = 0; // which of the bytes that change the reading the text holds
     for (const char c : text)
         seen |= kMarks[static_cast<unsigned char>(c)];
@@ -350,7 +342,7 @@ Decoded Decode(std::string_view text, const DecodeSettings &settings)
 
 std::string NoIpv4Reason(std::string_view text, const Decoded &decoded, const DecodeSettings &settings)
 {
-    text = Trimmed(text);
+    text = TrimBlanks(text);
     const Parts parts = Split(text, text.find('/'));
     Ipv6Bytes bytes{};
     const bool v6 = ReadIPv6(parts.address, bytes);
