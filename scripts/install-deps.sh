@@ -5,7 +5,7 @@
 #   packages are built with (debian/control's Build-Depends).
 set -euo pipefail
 kind=${1:-build}
-packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6
+packages=(cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libssl-dev libqt6svg6
           fonts-liberation libbenchmark-dev qt6-wayland)
 [ "$kind" = package ] && packages=(build-essential dpkg-dev) # and the Build-Depends, below
 if [ "$kind" = test ]; then

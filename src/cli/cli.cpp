@@ -2,6 +2,8 @@
 
 #include "cli/escape.h"
 #include "cli/options.h"
+#include "cli/rewrite.h"
+#include "conversion/cryptopan.h"
 #include "cli/output.h"
 #include "cli/writers.h"
 #include "conversion/failure.h"
@@ -35,13 +37,16 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 // go to the writer. Says what failed.
 class Converter : private CellComplaints {
 public:
-    Converter(const Options &options, Writer &writer, Sink &diagnostics)
-        : options_(options), writer_(writer), diagnostics_(diagnostics),
+    // With a map, every address a row holds is replaced (--anonymize, --pseudonymize).
+    Converter(const Options &options, Writer &writer, Sink &diagnostics, AddressMap *map)
+        : options_(options), writer_(writer), diagnostics_(diagnostics), map_(map),
           cells_(options, options.input != InputSyntax::Lines), windowCells_(options.columns.size()),
           buffers_(options.columns.size()), general_(options.columns.size())
     {
         settings_.decode = options.decode;
         settings_.decodeSettings = options.decodeSettings;
+        if (map)
+            safe_.emplace(*map, options.decodeSettings, true, false);
     }
 
     // One line, or one argument, which is never skipped as empty.
@@ -78,24 +83,25 @@ public:
         errors_.clear();
         source_ = source;
         line_ = record.line;
-        cells_.record(record.raw);
+        const std::string_view raw = map_ ? safe(record.raw, safeRecord_) : std::string_view(record.raw);
+        cells_.record(raw);
         if (record.header) {
             if (!headerWritten_)
-                writer_.header(record.raw);
+                writer_.header(raw);
             headerWritten_ = true;
             return;
         }
         if (record.raw.empty())
             return; // an empty line: no row, as the plain reading skips it (often the file's last)
-        const std::string_view raw = TrimBlanks(record.value);
+        const std::string_view value = TrimBlanks(record.value);
         if (!record.hasField)
-            refuse(record.raw, "the record has no field " + Escaped(options_.field, kQuotedCharacters), std::string_view());
-        else if (raw.empty())
-            refuse(raw, "the field is empty");
-        else if (!IsValidUtf8(raw))
-            refuse(raw, "not UTF-8", ValidUtf8(raw, spare_));
+            refuse(raw, "the record has no field " + Escaped(options_.field, kQuotedCharacters), std::string_view());
+        else if (value.empty())
+            refuse(value, "the field is empty");
+        else if (!IsValidUtf8(value))
+            refuse(value, "not UTF-8", ValidUtf8(value, spare_));
         else
-            read(raw, raw);
+            read(value, value);
     }
 
     void overlong(std::string_view source, qint64 line)
@@ -141,6 +147,15 @@ private:
             break;
         case TextReading::Is::Address: break;
         }
+        if (map_) { // the address replaced, and read again for the other columns
+            mapped_.clear();
+            if (!AppendMappedText(text, *map_, settings_.decodeSettings, mapped_))
+                return refuse(raw, "no address to replace");
+            text = mapped_;
+            ReadText(text, settings_, read_);
+            if (read_.is == TextReading::Is::Refused)
+                return refuse(text, read_.reason);
+        }
         writer_.row(cells_.read(text, read_.decoded, line_, *this), source_, line_, errors_);
         errors_.clear();
     }
@@ -156,6 +171,8 @@ private:
         address.length = -1;
         char original[16];
         while (run.next(address.ipv4)) {
+            if (map_)
+                address.ipv4 = map_->ipv4(address.ipv4);
             raw_ = std::string_view(original, std::size_t(WriteDotted(address.ipv4, original) - original));
             writer_.row(cells_.read(raw_, address, line_, *this), source_, line_, errors_);
             errors_.clear();
@@ -166,7 +183,13 @@ private:
     void refuse(std::string_view raw, std::string_view reason, std::optional<std::string_view> original = std::nullopt)
     {
         fail({}, reason, raw);
-        writer_.row(cells_.refused(original.value_or(raw), line_), source_, line_, errors_);
+        std::string_view shown = original.value_or(raw);
+        if (map_) {
+            safeText_.clear();
+            shown = AppendMappedText(shown, *map_, settings_.decodeSettings, safeText_) ? std::string_view(safeText_)
+                                                                                       : safe(shown, safeText_);
+        }
+        writer_.row(cells_.refused(shown, line_), source_, line_, errors_);
         errors_.clear();
     }
 
@@ -228,7 +251,9 @@ private:
         std::string error(column);
         if (!column.empty())
             error += ": ";
-        errors_.push_back(error.append(reason));
+        // The rows never show an address whole; the diagnostics, for whoever runs the
+        // command, quote the input as it is.
+        errors_.push_back(error.append(map_ ? safe(reason, safeReason_) : reason));
         if (options_.extract)
             return;
         failed_ = true;
@@ -259,9 +284,21 @@ private:
         diagnostics_.maybeFlush();
     }
 
+    // A text with every address in it replaced, into `buffer`.
+    std::string_view safe(std::string_view text, std::string &buffer)
+    {
+        buffer.clear();
+        safe_->rewrite(text, buffer, removed_);
+        return buffer;
+    }
+
     const Options &options_;
     Writer &writer_;
     Sink &diagnostics_;
+    AddressMap *map_;
+    std::optional<LineRewriter> safe_;
+    std::vector<LineRewriter::Removed> removed_;
+    std::string mapped_, safeRecord_, safeText_, safeReason_;
     ReadingSettings settings_;
     TextReading read_;
     CellMaker cells_;
@@ -292,7 +329,8 @@ void Complain(Sink &err, std::string_view what, std::string_view path, int error
 // Reads one file, or standard input, by lines or by records (a UTF-16 file as UTF-8,
 // except with --window); false when it cannot be read, or has no field of the name
 // asked for.
-bool ReadInput(const std::string &path, int in, const Options &options, Converter &converter, Sink &err)
+bool ReadInput(const std::string &path, int in, const Options &options, Converter &converter, Sink &err,
+               LogRewriter *rewriter)
 {
     const bool standardInput = path == "-";
     const int fd = standardInput ? in : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -316,8 +354,12 @@ bool ReadInput(const std::string &path, int in, const Options &options, Converte
     });
     fields.setLimit(kLineLimit, [&](qint64 at) { converter.overlong(path, at); });
     InputTranscoder transcoder;
+    if (rewriter)
+        rewriter->start(path);
     const auto feed = [&](QByteArrayView bytes) {
-        if (records)
+        if (rewriter)
+            rewriter->feed(bytes);
+        else if (records)
             fields.feed(bytes);
         else
             lines.feed(bytes);
@@ -343,7 +385,9 @@ bool ReadInput(const std::string &path, int in, const Options &options, Converte
     if (!noField) {
         if (!options.window)
             feed(transcoder.finish());
-        if (records)
+        if (rewriter)
+            rewriter->finish();
+        else if (records)
             fields.finish();
         else
             lines.finish();
@@ -378,8 +422,28 @@ bool WriteText(FdDevice &out, FdDevice &err, const std::string &text)
     return false;
 }
 
+// The map of --anonymize or --pseudonymize, none without them; nullopt when the key file
+// cannot be used, with the reason said.
+std::optional<std::unique_ptr<AddressMap>> MakeMap(const Options &options, Sink &err)
+{
+    if (options.anonymize)
+        return std::make_unique<PrefixCut>(*options.anonymize);
+    if (options.keyFile.empty())
+        return std::unique_ptr<AddressMap>();
+    std::string reason;
+    std::unique_ptr<AddressMap> map = CryptoPan::FromKeyFile(options.keyFile, reason);
+    if (map)
+        return map;
+    err.append("octavane-cli: cannot use the key file " + Escaped(options.keyFile) + ": " + reason + "\n");
+    err.flush();
+    return std::nullopt;
+}
+
 int Convert(const Options &options, int in, FdDevice &out, Sink &err)
 {
+    const auto map = MakeMap(options, err);
+    if (!map)
+        return 2;
     std::optional<ReplaceFile> file;
     QIODevice *device = &out;
     if (options.output && *options.output != "-") {
@@ -393,24 +457,36 @@ int Convert(const Options &options, int in, FdDevice &out, Sink &err)
     const std::unique_ptr<Writer> writer =
         MakeWriter(options.format, options.columns, options.header, sink, options.csvSafe,
                    !records ? Records::None : sameSyntax ? Records::Verbatim : Records::Cell);
-    Converter converter(options, *writer, err);
-    if (!records) // else the input's header record heads the output
+    Converter converter(options, *writer, err, map->get());
+    std::optional<LogRewriter> rewriter;
+    if (options.rewrite)
+        rewriter.emplace(options, **map, sink, err);
+    else if (!records) // else the input's header record heads the output
         writer->header({});
     bool unreadable = false;
     qint64 position = 0;
     for (const Input &input : options.inputs) {
-        if (input.file)
-            unreadable |= !ReadInput(input.value, in, options, converter, err);
-        else
+        if (input.file) {
+            unreadable |= !ReadInput(input.value, in, options, converter, err, rewriter ? &*rewriter : nullptr);
+        } else if (rewriter) { // an argument is a line of its own
+            if (position++ == 0)
+                rewriter->start("args");
+            rewriter->feed(QByteArrayView(input.value));
+            rewriter->feed(QByteArrayView("\n"));
+        } else {
             converter.row(input.value, "args", ++position, false, true);
+        }
     }
     err.flush();
-    writer->finish();
+    if (rewriter)
+        sink.flush();
+    else
+        writer->finish();
     if (unreadable)
         return 2; // the -o file stays as it was: the temporary file goes with `file`
     if (file)
         file->commit();
-    return converter.failed() ? 1 : 0;
+    return converter.failed() || (rewriter && rewriter->failed()) ? 1 : 0;
 }
 
 } // namespace

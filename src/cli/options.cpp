@@ -46,6 +46,16 @@ embedding an IPv4 address in IPv6.
   --field FIELD        the field to read, by its name in the header or by its
                        number from 1
   --extract            find every address inside lines of free text
+  --anonymize PRESET   replace every address by its network: standard (IPv4 /24,
+                       IPv6 /56), careful (/20, /48), paranoid (/16, /40) or
+                       ipv4=N,ipv6=M (see Anonymising)
+  --pseudonymize KEYFILE
+                       replace every address by its Crypto-PAn pseudonym under a
+                       32-byte key (see Anonymising)
+  --rewrite            with --extract: write each line back, its addresses
+                       replaced (see Rewriting)
+  --keep-ipv6          with --rewrite, without --decode: leave IPv6 addresses as
+                       they are
   --window             read every text as the batch window does (see below)
   --no-header          leave out the header line (tsv, csv)
   --csv-safe           start a csv cell that begins with =, +, -, @, TAB or CR
@@ -112,6 +122,36 @@ Extracting (--extract): every IPv4 address inside each line (with --decode, IPv6
 addresses too) gives a row with the columns line and original first. A line
 without an address gives nothing, and the status is 0 whenever the input could be
 read.
+
+Anonymising (--anonymize PRESET, --pseudonymize KEYFILE): every address a row holds
+is replaced, in every column (original too), in the csv or tsv record written back
+and in the errors of jsonl; standard error still quotes the input. The cut bits
+become zero. An IPv6 address with an IPv4 inside (every kind --decode knows) keeps
+its embedding: the IPv4 inside is cut to the IPv4 length, the other bits to the IPv6
+length but for the embedding's own prefix (64:ff9b::c000:221 is 64:ff9b::c000:200
+under standard, ::ffff:192.0.2.33 is ::ffff:192.0.2.0; Teredo cuts its server and
+its client). Networks and ranges are widened to the length kept. Texts keep their
+spelling: a dotted tail stays dotted, hex groups keep their case and width.
+  standard   IPv4 /24, IPv6 /56: logs kept for running and counting, as most
+             data-protection guidance asks of stored addresses
+  careful    /20, /48: logs handed to others, or kept for long
+  paranoid   /16, /40: logs published, or small networks where a /24 is a household
+--pseudonymize maps each address to another with Crypto-PAn (AES-128, the IPv4
+inside IPv6 as IPv4): the same key gives the same pseudonym in every run, and two
+addresses that share their first N bits share them after, so that a log can still
+be traced and counted. The key file holds exactly 32 bytes (the AES key, then the
+pad: head -c 32 /dev/urandom > key) that only its owner may read. Whoever holds
+the key can test guesses: pseudonymised logs are personal data still.
+
+Rewriting (--extract --rewrite): each line is written back byte for byte, its line
+end included, with every address replaced and nothing else changed:
+  octavane-cli --extract --rewrite --decode --anonymize careful < access.log > shared.log
+A text like an address that is none (1.2.3.4.5, v1.2.3.4, 010.1.2.3,
+host-192-0-2-1, 2001:db8::1::2) is never written through: it becomes [removed],
+with one line on standard error, and the status is 1; so does a line longer than
+1 MiB. Without --decode each IPv6 address is removed the same way, unless
+--keep-ipv6 leaves it as it is (its dotted tail is still cut). A UTF-16 input is
+written as UTF-8.
 
 An input that starts with a UTF-16 byte-order mark is read as UTF-16 (but for
 --window, which reads its bytes as the batch window does).
@@ -190,7 +230,8 @@ constexpr OptionSpec kOptions[] = {
     {0, "version", Takes::Nothing},       {0, "csv-safe", Takes::Nothing}, {0, "decode", Takes::Nothing},
     {0, "6rd", Takes::Text},              {0, "warn", Takes::Nothing},     {0, "expand", Takes::Nothing},
     {0, "max-rows", Takes::Text},         {0, "input", Takes::Text},       {0, "field", Takes::Text},
-    {0, "extract", Takes::Nothing},
+    {0, "extract", Takes::Nothing},       {0, "anonymize", Takes::Text},   {0, "pseudonymize", Takes::File},
+    {0, "rewrite", Takes::Nothing},       {0, "keep-ipv6", Takes::Nothing},
 };
 
 constexpr std::string_view kFormatNames[] = {"tsv", "csv", "jsonl", "table"};
@@ -249,6 +290,19 @@ bool Apply(const OptionSpec &option, const std::string &value, ParsedCommandLine
         o.field = value;
     } else if (name == "extract") {
         o.extract = true;
+    } else if (name == "anonymize") {
+        std::string reason;
+        o.anonymize = ParseAnonymizePreset(value, reason);
+        if (!o.anonymize)
+            Usage("bad preset " + Quoted(value) + ": " + reason);
+    } else if (name == "pseudonymize") {
+        if (value.empty())
+            Usage("--pseudonymize needs a key file");
+        o.keyFile = value;
+    } else if (name == "rewrite") {
+        o.rewrite = true;
+    } else if (name == "keep-ipv6") {
+        o.keepIpv6 = true;
     } else if (name == "window") {
         o.window = true;
     } else if (name == "no-header") {
@@ -280,6 +334,17 @@ void Settle(Options &o, bool columnsGiven, bool formatGiven)
         Usage("--extract reads lines of text: it takes no --input csv or tsv");
     if (o.decodeSettings.sixRd && !o.decode)
         Usage("--6rd needs --decode");
+    const bool privacy = o.anonymize || !o.keyFile.empty();
+    if (o.anonymize && !o.keyFile.empty())
+        Usage("--anonymize and --pseudonymize exclude each other");
+    if (o.window && privacy)
+        Usage("--window reads as the batch window does: it takes no --anonymize or --pseudonymize");
+    if (o.rewrite && (!o.extract || !privacy))
+        Usage("--rewrite needs --extract, and --anonymize or --pseudonymize");
+    if (o.rewrite && (columnsGiven || formatGiven || o.expand))
+        Usage("--rewrite writes the lines themselves: it takes no --columns, --format or --expand");
+    if (o.keepIpv6 && (!o.rewrite || o.decode))
+        Usage("--keep-ipv6 needs --rewrite, without --decode (which rewrites IPv6 addresses)");
     if (!columnsGiven) {
         if (o.decode)
             o.columns = {FormColumn(AddressForm::Original), OwnColumn(ColumnKind::Kind), OwnColumn(ColumnKind::Ipv4)};

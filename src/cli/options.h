@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli/columns.h"
+#include "conversion/anonymize.h"
 #include "conversion/decode.h"
 #include "conversion/embeddings.h"
 
@@ -41,6 +42,10 @@ struct Options {
     InputSyntax input = InputSyntax::Lines;
     std::string field;         // --field: a name or a 1-based number
     bool extract = false;      // find the addresses inside lines of free text
+    std::optional<PrefixCut> anonymize; // --anonymize: the bits each address keeps
+    std::string keyFile;       // --pseudonymize: the Crypto-PAn key
+    bool rewrite = false;      // --extract --rewrite: the lines themselves, addresses replaced
+    bool keepIpv6 = false;     // --rewrite without --decode: IPv6 addresses stay
 };
 
 // What an option takes: nothing, or a value of some kind (which tells a shell what to

@@ -13,18 +13,7 @@ namespace {
 constexpr std::uint64_t kWellKnownHigh = 0x0064ff9b00000000;
 constexpr std::uint64_t kLocalUseHigh = 0x0064ff9b0001;
 
-// Where the IPv4 bits sit in an address of one kind: `count` bits from IPv6 bit `start`
-// on (skipping bits 64 to 71 when `skip`), after `fixedBits` high bits that the address
-// does not carry (6rd), inverted for Teredo.
-struct Placement {
-    EmbeddingKind kind = EmbeddingKind::Ipv4;
-    int start = 96;
-    int fixedBits = 0;
-    quint32 fixedValue = 0;
-    bool skip = false;
-    bool inverted = false;
-    int count() const { return 32 - fixedBits; }
-};
+using Placement = Ipv4Placement;
 
 // The IPv6 bit of the j-th bit the address carries.
 int BitOf(const Placement &p, int j)
@@ -413,6 +402,62 @@ std::string NoIpv4Reason(std::string_view text, const Decoded &decoded, const De
     }
     }
     return {};
+}
+
+std::optional<Ipv6Bytes> ReadIp6ArpaName(std::string_view name)
+{
+    Ipv6Bytes bytes;
+    quint32 unused = 0;
+    return ReadReverseName(name, bytes, unused) == Name::Ip6 ? std::optional(bytes) : std::nullopt;
+}
+
+std::optional<quint32> ReadInAddrArpaName(std::string_view name)
+{
+    Ipv6Bytes unused;
+    quint32 ipv4 = 0;
+    return ReadReverseName(name, unused, ipv4) == Name::In4 ? std::optional(ipv4) : std::nullopt;
+}
+
+std::optional<EmbeddingLayout> LocateEmbedding(const Bits128 &bits, const DecodeSettings &settings)
+{
+    EmbeddingLayout layout;
+    int nat64Length = 0;
+    if ((bits.high == 0 && bits.low <= 1) || Locate(bits, settings, layout.ipv4, nat64Length) == NoIpv4::NoEmbedding)
+        return std::nullopt;
+    const auto first = [](int length) {
+        return Bits128{length <= 0 ? 0 : ~std::uint64_t(0) << (64 - std::min(length, 64)),
+                       length <= 64 ? 0 : ~std::uint64_t(0) << (128 - length)};
+    };
+    switch (layout.ipv4.kind) {
+    case EmbeddingKind::Nat64: layout.fixed = first(nat64Length == 48 && layout.ipv4.start == 96 ? 96 : nat64Length); break;
+    case EmbeddingKind::SixRd: layout.fixed = first(settings.sixRd->prefixLength); break;
+    case EmbeddingKind::Teredo:
+        layout.fixed = first(32);
+        layout.server = Placement{EmbeddingKind::Teredo, 32, 0, 0, false, false};
+        break;
+    case EmbeddingKind::SixToFour: layout.fixed = first(16); break;
+    case EmbeddingKind::Isatap: layout.fixed = {0, first(96).low}; break;
+    default: layout.fixed = first(96); break;
+    }
+    return layout;
+}
+
+quint32 Ipv4At(const Bits128 &bits, const Ipv4Placement &p) { return Extract(bits, p); }
+
+void PutIpv4At(Bits128 &bits, const Ipv4Placement &p, quint32 ipv4)
+{
+    for (int j = 0; j < p.count(); ++j) {
+        const int bit = BitOf(p, j);
+        const bool one = ((ipv4 >> (p.count() - 1 - j)) & 1) != p.inverted;
+        std::uint64_t &half = bit < 64 ? bits.high : bits.low;
+        const std::uint64_t mask = std::uint64_t(1) << (63 - bit % 64);
+        half = one ? half | mask : half & ~mask;
+    }
+}
+
+int Ipv6LengthOf(const Ipv4Placement &p, int covered)
+{
+    return covered <= 0 ? p.start : BitOf(p, covered - 1) + 1;
 }
 
 } // namespace octavane

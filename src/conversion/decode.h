@@ -5,6 +5,7 @@
 #pragma once
 
 #include "conversion/embeddings.h"
+#include "conversion/ipv6_text.h"
 
 #include <cstdint>
 #include <optional>
@@ -37,6 +38,35 @@ struct DecodeSettings {
     std::optional<SixRdDomain> sixRd;
 };
 
+// Where an embedding keeps an IPv4 address: count() bits from IPv6 bit `start` on (bits
+// 64 to 71 skipped when `skip`), after `fixedBits` high bits that the address does not
+// carry (6rd's IPv4 prefix, `fixedValue`), inverted for Teredo's client.
+struct Ipv4Placement {
+    EmbeddingKind kind = EmbeddingKind::Ipv4;
+    int start = 96;
+    int fixedBits = 0;
+    quint32 fixedValue = 0;
+    bool skip = false;
+    bool inverted = false;
+    int count() const { return 32 - fixedBits; }
+};
+
+// How an IPv6 address holds IPv4, found as Decode finds it (also a NAT64 address whose
+// bits 64 to 71 are set): the bits that name the embedding (its prefix, ISATAP's
+// identifier) and the addresses inside, Teredo's server besides its client. :: and ::1
+// hold none.
+struct EmbeddingLayout {
+    Ipv4Placement ipv4;
+    std::optional<Ipv4Placement> server;
+    Bits128 fixed; // a 1 for each bit that names the embedding
+};
+std::optional<EmbeddingLayout> LocateEmbedding(const Bits128 &bits, const DecodeSettings &settings);
+quint32 Ipv4At(const Bits128 &bits, const Ipv4Placement &p);
+// Writes the bits of `ipv4` that the placement carries.
+void PutIpv4At(Bits128 &bits, const Ipv4Placement &p, quint32 ipv4);
+// The length of the IPv6 network that covers the first `covered` bits the placement carries.
+int Ipv6LengthOf(const Ipv4Placement &p, int covered);
+
 enum class NoIpv4 : std::uint8_t {
     None, NotAnAddress, ZoneIndex, BadPort, BadReverseName, BadLength, HostBitsSet, Unspecified, Loopback,
     NoEmbedding, Nat64Bits64To71, LengthOffIpv4
@@ -61,6 +91,11 @@ inline std::string_view TrimBlanks(std::string_view text)
         return {};
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
+
+// The address an ip6.arpa name of 32 nibbles, or an in-addr.arpa name of four numbers,
+// names; the name has no final dot.
+std::optional<Ipv6Bytes> ReadIp6ArpaName(std::string_view name);
+std::optional<quint32> ReadInAddrArpaName(std::string_view name);
 
 // Reads an IPv6 address (RFC 4291 section 2.2 text, optionally in brackets with a port
 // from 1 to 65535, or with "/length" for a network), an ip6.arpa name of 32 nibbles, an

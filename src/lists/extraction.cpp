@@ -3,15 +3,27 @@
 #include "conversion/embeddings.h"
 #include "conversion/ipv6_text.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 namespace octavane {
 namespace {
 
-bool Word(char c, bool colon)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || (colon && c == ':');
-}
+constexpr unsigned char kWord = 1, kColon = 2, kDigit = 4, kHex = 8;
+constexpr std::array<unsigned char, 256> kClass = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        const bool digit = c >= '0' && c <= '9', lower = c >= 'a' && c <= 'z', upper = c >= 'A' && c <= 'Z';
+        table[std::size_t(c)] = (digit || lower || upper || c == '.' ? kWord : 0) | (c == ':' ? kColon : 0)
+                                | (digit ? kDigit : 0) | (digit || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') ? kHex : 0);
+    }
+    return table;
+}();
+
+unsigned char Class(char c) { return kClass[static_cast<unsigned char>(c)]; }
+
+bool Word(char c, bool colon) { return Class(c) & (colon ? kWord | kColon : kWord); }
 
 bool IsIPv4(std::string_view text)
 {
@@ -27,47 +39,143 @@ std::string_view WithoutFinalDots(std::string_view run)
     return run;
 }
 
+// A run of hex digits and colons that an IPv6 address was meant to be: it holds "::",
+// or three colons, a group of three or four hex digits and a hex letter (times such as
+// 2026:10:22:01 and MAC addresses are none).
+bool LikeIpv6(std::string_view run)
+{
+    if (run.find("::") != std::string_view::npos)
+        return true;
+    std::size_t colons = 0, digits = 0, longest = 0;
+    bool letter = false;
+    for (const char c : run) {
+        if (c == ':') {
+            ++colons;
+            digits = 0;
+        } else {
+            digits = Class(c) & kHex ? digits + 1 : 5; // a group of other letters is no group
+            letter = letter || ((Class(c) & kHex) && !(Class(c) & kDigit));
+            if (digits <= 4)
+                longest = std::max(longest, digits);
+        }
+    }
+    return colons >= 3 && longest >= 3 && letter;
+}
+
+// The addresses of one run of word characters (with colons when `ipv6`).
+void ScanRun(std::string_view run, bool ipv6, std::vector<FoundText> &found)
+{
+    const auto ipv4 = [&](std::string_view part) {
+        if (IsIPv4(part = WithoutFinalDots(part)))
+            found.push_back({FoundText::Is::Ipv4, part});
+    };
+    if (!ipv6 || run.find(':') == std::string_view::npos)
+        return ipv4(run);
+    // A colon belongs to an IPv6 address, or else separates words ("host:10.0.0.1:443").
+    std::string_view address = WithoutFinalDots(run);
+    if (address.ends_with(':') && !address.ends_with("::"))
+        address.remove_suffix(1);
+    // A word before a colon is no part of an address ("IPv6:2001:db8::25" in Postfix logs).
+    if (const std::size_t letter = address.find_last_not_of("0123456789abcdefABCDEF:."); letter != std::string_view::npos)
+        address.remove_prefix(std::min(address.find(':', letter), address.size() - 1) + 1);
+    Ipv6Bytes unused;
+    if (ReadIPv6(address, unused))
+        return found.push_back({FoundText::Is::Ipv6, address});
+    if (const std::string_view whole = WithoutFinalDots(run); LikeIpv6(whole))
+        return found.push_back({FoundText::Is::AddressLike, whole});
+    std::size_t start = 0;
+    while (start <= run.size()) {
+        const std::size_t colon = std::min(run.find(':', start), run.size());
+        ipv4(run.substr(start, colon - start));
+        start = colon + 1;
+    }
+}
+
+// Adds the chains of four or more short numbers joined by dots or by dashes that are not
+// all inside the addresses found, and merges what overlaps.
+void AddAddressLike(std::string_view line, std::vector<FoundText> &found)
+{
+    const std::size_t addresses = found.size();
+    const auto inside = [&](const char *at) {
+        return std::any_of(found.begin(), found.begin() + qsizetype(addresses), [&](const FoundText &f) {
+            return at >= f.text.data() && at < f.text.data() + f.text.size();
+        });
+    };
+    const char *const end = line.data() + line.size();
+    for (const char *p = line.data(); p < end;) {
+        if (!(Class(*p) & kDigit) || (p > line.data() && (Class(p[-1]) & kDigit))) {
+            ++p;
+            continue;
+        }
+        // A chain from p: numbers of one to three digits, one separator between them.
+        const char *chainEnd = p, *q = p;
+        char separator = 0;
+        int numbers = 0;
+        bool outside = false;
+        for (;;) {
+            const char *number = q;
+            while (q < end && (Class(*q) & kDigit))
+                ++q;
+            if (q - number > 3)
+                break;
+            ++numbers;
+            outside = outside || !inside(number);
+            chainEnd = q;
+            if (q + 1 >= end || (*q != '.' && *q != '-') || (separator && *q != separator) || !(Class(q[1]) & kDigit))
+                break;
+            separator = *q++;
+        }
+        if (numbers >= 4 && outside && (chainEnd == end || !(Class(*chainEnd) & kDigit)))
+            found.push_back({FoundText::Is::AddressLike, std::string_view(p, std::size_t(chainEnd - p))});
+        p = std::max(q, p + 1);
+    }
+    if (found.size() == addresses)
+        return;
+    std::sort(found.begin(), found.end(), [](const FoundText &a, const FoundText &b) { return a.text.data() < b.text.data(); });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        FoundText &last = found[kept > 0 ? kept - 1 : 0];
+        const FoundText &next = found[i];
+        if (kept > 0 && next.text.data() < last.text.data() + last.text.size()) {
+            const char *stop = std::max(last.text.data() + last.text.size(), next.text.data() + next.text.size());
+            last = {FoundText::Is::AddressLike, std::string_view(last.text.data(), std::size_t(stop - last.text.data()))};
+        } else {
+            found[kept++] = next;
+        }
+    }
+    found.resize(kept);
+}
+
 } // namespace
 
-void FindAddresses(std::string_view line, bool ipv6, std::vector<std::string_view> &found)
+void ScanAddresses(std::string_view line, bool ipv6, std::vector<FoundText> &found)
 {
     found.clear();
     std::size_t i = 0;
+    bool digits = false;
     while (i < line.size()) {
         if (!Word(line[i], ipv6)) {
             ++i;
             continue;
         }
         std::size_t end = i;
-        while (end < line.size() && Word(line[end], ipv6))
-            ++end;
-        const std::string_view run = line.substr(i, end - i);
+        for (; end < line.size() && Word(line[end], ipv6); ++end)
+            digits = digits || (Class(line[end]) & kDigit);
+        ScanRun(line.substr(i, end - i), ipv6, found);
         i = end;
-        if (!ipv6 || run.find(':') == std::string_view::npos) {
-            if (const std::string_view address = WithoutFinalDots(run); IsIPv4(address))
-                found.push_back(address);
-            continue;
-        }
-        // A colon belongs to an IPv6 address, or else separates words ("host:10.0.0.1:443").
-        std::string_view address = WithoutFinalDots(run);
-        if (address.ends_with(':') && !address.ends_with("::"))
-            address.remove_suffix(1);
-        // A word before a colon is no part of an address ("IPv6:2001:db8::25" in Postfix logs).
-        if (const std::size_t letter = address.find_last_not_of("0123456789abcdefABCDEF:."); letter != std::string_view::npos)
-            address.remove_prefix(std::min(address.find(':', letter), address.size() - 1) + 1);
-        Ipv6Bytes unused;
-        if (ReadIPv6(address, unused)) {
-            found.push_back(address);
-            continue;
-        }
-        std::size_t start = 0;
-        while (start <= run.size()) {
-            const std::size_t colon = std::min(run.find(':', start), run.size());
-            if (const std::string_view part = WithoutFinalDots(run.substr(start, colon - start)); IsIPv4(part))
-                found.push_back(part);
-            start = colon + 1;
-        }
     }
+    if (digits)
+        AddAddressLike(line, found);
+}
+
+void FindAddresses(std::string_view line, bool ipv6, std::vector<std::string_view> &found)
+{
+    thread_local std::vector<FoundText> all;
+    ScanAddresses(line, ipv6, all);
+    found.clear();
+    for (const FoundText &f : all)
+        if (f.is != FoundText::Is::AddressLike)
+            found.push_back(f.text);
 }
 
 } // namespace octavane

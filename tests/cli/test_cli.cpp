@@ -285,6 +285,21 @@ void TestCli::invocations_data()
         << QByteArray("x\nfrom 10.0.0.1\n")
         << QByteArray("{\"original\":\"10.0.0.1\",\"short\":\"::0A00:0001\",\"file\":\"-\",\"line\":2,\"errors\":[]}\n")
         << QByteArray() << 0;
+    QTest::newRow("anonymised: every column, the csv record, the errors; a range widened, a text like an address removed")
+        << QStringList{"-f", "-", "--input", "csv", "--field", "2", "--decode", "--anonymize", "standard", "--format", "jsonl",
+                       "--columns", "original,ipv4,mapped"}
+        << QByteArray("host,ip\nweb 10.1.2.3,64:FF9B::C000:221\nx,2001:db8::1\ny,10.0.0.1-10.0.0.9\nz,1.2.3.4.5\n")
+        << QByteArray("{\"record\":\"web 10.1.2.0,64:FF9B::C000:200\",\"original\":\"64:FF9B::C000:200\",\"ipv4\":\"192.0.2.0\","
+                      "\"mapped\":\"::ffff:192.0.2.0\",\"file\":\"-\",\"line\":2,\"errors\":[]}\n"
+                      "{\"record\":\"x,2001:db8::0\",\"original\":\"2001:db8::0\",\"ipv4\":\"\",\"mapped\":\"\",\"file\":\"-\","
+                      "\"line\":3,\"errors\":[\"no IPv4 inside 2001:db8::0: it is under no known embedding\"]}\n"
+                      "{\"record\":\"y,10.0.0.0-10.0.0.0\",\"original\":\"10.0.0.0-10.0.0.255\",\"ipv4\":\"\",\"mapped\":\"\","
+                      "\"file\":\"-\",\"line\":4,\"errors\":[\"a range: use --expand\"]}\n"
+                      "{\"record\":\"z,[removed]\",\"original\":\"[removed]\",\"ipv4\":\"\",\"mapped\":\"\",\"file\":\"-\","
+                      "\"line\":5,\"errors\":[\"expected four numbers separated by dots\"]}\n")
+        << QByteArray("-:3: no IPv4 inside 2001:db8::1: it is under no known embedding: '2001:db8::1'\n"
+                      "-:4: a range: use --expand: '10.0.0.1-10.0.0.9'\n"
+                      "-:5: expected four numbers separated by dots: '1.2.3.4.5'\n") << 1;
     QTest::newRow("UTF-16 input") << QStringList{"--columns", "short", "--no-header"}
         << QByteArray("\xFF\xFE" "1\0.\0" "2\0.\0" "3\0.\0" "4\0\r\0\n\0", 20) << QByteArray("::0102:0304\n") << QByteArray() << 0;
     QTest::newRow("--window reads UTF-16 bytes as the batch window does") << QStringList{"--window", "--columns", "original", "--no-header"}

@@ -48,6 +48,9 @@ QString Summary(const ParsedCommandLine &p)
     if (o.expand) parts << QStringLiteral("expand(%1)").arg(o.maxRows);
     if (o.input != InputSyntax::Lines) parts << QString::fromStdString((o.input == InputSyntax::Csv ? "csv:" : "tsv:") + o.field);
     if (o.extract) parts << "extract";
+    if (o.anonymize) parts << QStringLiteral("anonymize(%1,%2)").arg(o.anonymize->keptIpv4()).arg(o.anonymize->keptIpv6());
+    if (!o.keyFile.empty()) parts << QString::fromStdString("key:" + o.keyFile);
+    if (o.rewrite) parts << (o.keepIpv6 ? "rewrite(keep-ipv6)" : "rewrite");
     if (o.format != Format::Tsv) parts << "format:" + QString::number(int(o.format));
     if (p.options.quiet) parts << "quiet";
     if (p.options.window) parts << "window";
@@ -105,6 +108,20 @@ void TestCliParts::options_data()
     QTest::newRow("--max-rows 0") << QStringList{"--max-rows", "0"} << "usage: --max-rows takes a number from 1 to 4294967296, not '0'";
     QTest::newRow("--max-rows beyond 2^32") << QStringList{"--max-rows", "4294967297"}
                                             << "usage: --max-rows takes a number from 1 to 4294967296, not '4294967297'";
+    QTest::newRow("--anonymize, each preset") << QStringList{"--anonymize", "careful", "--anonymize=ipv6=64,ipv4=8"}
+                                              << "file:- " + kDefault + " anonymize(8,64)";
+    QTest::newRow("--rewrite, --keep-ipv6") << QStringList{"--extract", "--rewrite", "--pseudonymize", "k", "--keep-ipv6"}
+                                            << "file:- line,original,full,short,dotfull,dotshort extract key:k rewrite(keep-ipv6)";
+    QTest::newRow("a preset unknown") << QStringList{"--anonymize", "ipv4=33,ipv6=56"}
+        << "usage: bad preset 'ipv4=33,ipv6=56': expected standard, careful, paranoid or ipv4=N,ipv6=M (N from 0 to 32, M from 0 to 128)";
+    QTest::newRow("both maps") << QStringList{"--anonymize", "standard", "--pseudonymize", "k"}
+                               << "usage: --anonymize and --pseudonymize exclude each other";
+    QTest::newRow("--rewrite without --extract") << QStringList{"--rewrite", "--anonymize", "standard"}
+                                                 << "usage: --rewrite needs --extract, and --anonymize or --pseudonymize";
+    QTest::newRow("--rewrite with columns") << QStringList{"--extract", "--rewrite", "--anonymize", "standard", "--format", "csv"}
+        << "usage: --rewrite writes the lines themselves: it takes no --columns, --format or --expand";
+    QTest::newRow("--keep-ipv6 with --decode") << QStringList{"--extract", "--rewrite", "--anonymize", "standard", "--decode", "--keep-ipv6"}
+        << "usage: --keep-ipv6 needs --rewrite, without --decode (which rewrites IPv6 addresses)";
     QTest::newRow("--field alone") << QStringList{"--field", "2"} << "usage: --field needs --input csv or --input tsv";
     QTest::newRow("--input alone") << QStringList{"--input", "tsv"} << "usage: --input csv and --input tsv need --field NAME or --field N";
     QTest::newRow("--input of addresses") << QStringList{"--input", "tsv", "--field", "1", "1.2.3.4"}
