@@ -31,6 +31,14 @@ embedding an IPv4 address in IPv6.
                        RFC 6052 lengths 32, 40, 48, 56, 64, 96 (default 64:ff9b::/96);
                        repeatable: --decode reads under every one, the columns
                        write under the first
+  --nat64-prefix auto  the network's own NAT64 prefixes, asked of its DNS64 (RFC
+                       7050) before the first row; beside given prefixes too
+  --discover-nat64     print the network's NAT64 prefixes and exit (see Discovery)
+  --dns-server ADDRESS[:PORT]
+                       ask this resolver (IPv4, or [IPv6]:PORT) instead of those
+                       of /etc/resolv.conf
+  --dns-timeout SECONDS
+                       the most the discovery may take in all (default 2)
   --decode             read IPv6 addresses, IPv6 networks and reverse names and
                        find the IPv4 address inside (see Decoding)
   --6rd PREFIX6/LEN,PREFIX4/LEN
@@ -124,6 +132,19 @@ empty with one line per column on standard error:
 The embeddings still read the text strictly. --format table --window is byte for
 byte the batch window's saved file.
 
+Discovery (--discover-nat64, --nat64-prefix auto): the resolver is asked for the
+AAAA records of ipv4only.arpa, which a DNS64 makes from 192.0.0.170 and 192.0.0.171
+under each of its prefixes (RFC 7050); a truncated answer is asked again over TCP, and
+an answer with a CNAME or DNAME is refused. Each record gives the prefix in front of
+the well-known address, at a length of RFC 6052; a record without one is ignored with
+a line on standard error. --discover-nat64 writes one row per prefix, the columns
+prefix and record (the AAAA record it was read from), and exits with 0 when it found
+one, 1 when the network has no DNS64 and 2 when no resolver answered:
+  $ octavane-cli --discover-nat64 --dns-server 192.0.2.53 --no-header
+  64:ff9b:1:fffe::/64     64:ff9b:1:fffe:c0:0:aa00:0
+--nat64-prefix auto that finds none stops before any row with status 2, or, beside a
+prefix that was given, warns once and goes on with that one.
+
 FILE is '-' for standard input and 'args' for addresses given as arguments. In
 every message, text that comes from the user is escaped: control characters and
 backslashes as \e, \n, \x1f, \\; a byte that is not UTF-8 as \xff; the C1 controls,
@@ -151,9 +172,9 @@ file it points to is replaced and the link stays; a link that points nowhere is
 refused. Other hard links to FILE keep the old content.
 
 Exit status: 0 when every row converted, 1 when some row did not, 2 for usage
-errors, files that cannot be read or written, and a lack of memory. Diagnostics
-that cannot be written are lost without changing the status. A signal ends the
-program as that signal does (130 for SIGINT in a shell).
+errors, files that cannot be read or written, and a lack of memory (--discover-nat64:
+see Discovery). Diagnostics that cannot be written are lost without changing the
+status. A signal ends the program as that signal does (130 for SIGINT in a shell).
 )";
 
 [[noreturn]] void Usage(std::string message) { throw UsageError{std::move(message)}; }
@@ -183,6 +204,26 @@ std::vector<Column> ParseColumns(std::string_view list)
     }
 }
 
+// Seconds with up to three decimals, from 0.001 to 60.
+std::chrono::milliseconds ReadSeconds(std::string_view text)
+{
+    long long ms = 0;
+    int decimals = -1;
+    for (const char c : text) {
+        if (c == '.' && decimals < 0)
+            decimals = 0;
+        else if (c >= '0' && c <= '9' && decimals < 3 && ms <= 60000)
+            ms = ms * 10 + (c - '0'), decimals += decimals >= 0;
+        else
+            Usage("--dns-timeout takes seconds from 0.001 to 60, not " + Quoted(text));
+    }
+    for (int d = std::max(decimals, 0); d < 3; ++d)
+        ms *= 10;
+    if (ms < 1 || ms > 60000 || text.starts_with('.') || text.ends_with('.'))
+        Usage("--dns-timeout takes seconds from 0.001 to 60, not " + Quoted(text));
+    return std::chrono::milliseconds(ms);
+}
+
 constexpr OptionSpec kOptions[] = {
     {'f', "file", Takes::File},           {0, "format", Takes::Format},    {0, "columns", Takes::Columns},
     {0, "nat64-prefix", Takes::Text},     {0, "window", Takes::Nothing},   {0, "no-header", Takes::Nothing},
@@ -190,7 +231,8 @@ constexpr OptionSpec kOptions[] = {
     {0, "version", Takes::Nothing},       {0, "csv-safe", Takes::Nothing}, {0, "decode", Takes::Nothing},
     {0, "6rd", Takes::Text},              {0, "warn", Takes::Nothing},     {0, "expand", Takes::Nothing},
     {0, "max-rows", Takes::Text},         {0, "input", Takes::Text},       {0, "field", Takes::Text},
-    {0, "extract", Takes::Nothing},
+    {0, "extract", Takes::Nothing},       {0, "discover-nat64", Takes::Nothing}, {0, "dns-server", Takes::Text},
+    {0, "dns-timeout", Takes::Text},
 };
 
 constexpr std::string_view kFormatNames[] = {"tsv", "csv", "jsonl", "table"};
@@ -214,6 +256,8 @@ bool Apply(const OptionSpec &option, const std::string &value, ParsedCommandLine
         else throw UsageError{"unknown format " + Quoted(value) + " (tsv, csv, jsonl or table)"};
     } else if (name == "columns") {
         o.columns = ParseColumns(value);
+    } else if (name == "nat64-prefix" && value == "auto") {
+        o.nat64Auto = o.nat64Auto.value_or(o.decodeSettings.nat64.size());
     } else if (name == "nat64-prefix") {
         QString reason;
         const auto prefix = ParseNat64Prefix(QString::fromStdString(value), reason);
@@ -222,6 +266,15 @@ bool Apply(const OptionSpec &option, const std::string &value, ParsedCommandLine
         if (o.decodeSettings.nat64.empty())
             o.prefix = *prefix; // the columns write under the first one given
         o.decodeSettings.nat64.push_back(*prefix);
+    } else if (name == "discover-nat64") {
+        o.discoverNat64 = true;
+    } else if (name == "dns-server") {
+        std::string reason;
+        o.dnsServer = dns::ParseServer(value, reason);
+        if (!o.dnsServer)
+            Usage("bad DNS server " + Quoted(value) + ": " + reason);
+    } else if (name == "dns-timeout") {
+        o.dnsTimeout = ReadSeconds(value);
     } else if (name == "decode") {
         o.decode = true;
     } else if (name == "6rd") {
@@ -280,6 +333,10 @@ void Settle(Options &o, bool columnsGiven, bool formatGiven)
         Usage("--extract reads lines of text: it takes no --input csv or tsv");
     if (o.decodeSettings.sixRd && !o.decode)
         Usage("--6rd needs --decode");
+    if ((o.dnsServer || o.dnsTimeout != dns::kDefaultTimeout) && !o.nat64Auto && !o.discoverNat64)
+        Usage("--dns-server and --dns-timeout need --nat64-prefix auto or --discover-nat64");
+    if (o.discoverNat64 && !o.inputs.empty())
+        Usage("--discover-nat64 reads no addresses or files");
     if (!columnsGiven) {
         if (o.decode)
             o.columns = {FormColumn(AddressForm::Original), OwnColumn(ColumnKind::Kind), OwnColumn(ColumnKind::Ipv4)};
