@@ -359,10 +359,14 @@ bool ReadInput(const std::string &path, int in, const Options &options, Converte
     return ok;
 }
 
-// After standard output's reader has gone: ends quietly, as the signal would have.
+// Whether the caller ignores SIGPIPE: then a closed pipe is a failed write like any other.
+bool callerIgnoresSigpipe = false;
+
+// After standard output's reader has gone: ends quietly, as the signal would have,
+// unless the caller ignores the signal.
 void EndOnClosedPipe(const FdDevice &out)
 {
-    if (out.error() != EPIPE)
+    if (out.error() != EPIPE || callerIgnoresSigpipe)
         return;
     std::signal(SIGPIPE, SIG_DFL);
     std::raise(SIGPIPE);
@@ -412,7 +416,9 @@ int Convert(const Options &options, int in, FdDevice &out, Sink &err)
 int Run(int argc, char **argv, int in, int out, int err)
 {
     // A closed pipe is seen as EPIPE: standard output's ends the program quietly, standard
-    // error's loses the diagnostics only.
+    // error's loses the diagnostics only. A signal the caller ignores stays ignored.
+    struct sigaction old {};
+    callerIgnoresSigpipe = sigaction(SIGPIPE, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
     std::signal(SIGPIPE, SIG_IGN);
     FdDevice output(out), errors(err);
     output.open(QIODevice::WriteOnly | QIODevice::Unbuffered);

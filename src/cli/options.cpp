@@ -97,7 +97,8 @@ kind, ipv4, server and port say what is inside, and every other column writes th
 IPv4 address found. The kinds, checked in this order:
   ipv4        192.0.2.33
   ptr4        33.2.0.192.in-addr.arpa
-  nat64       64:ff9b::c000:221 (and the --nat64-prefix prefixes, 64:ff9b:1::/48)
+  nat64       64:ff9b::c000:221 (and the --nat64-prefix prefixes; one under the
+              local-use 64:ff9b:1::/48 only with its --nat64-prefix)
   6rd         2001:db8:2100::1 with --6rd 2001:db8::/32,192.0.2.0/24
   mapped      ::ffff:192.0.2.33
   translated  ::ffff:0:192.0.2.33
