@@ -178,7 +178,7 @@ see Discovery). Diagnostics that cannot be written are lost without changing the
 status. A signal ends the program as that signal does (130 for SIGINT in a shell).
 )";
 
-[[noreturn]] void Usage(std::string message) { throw UsageError{std::move(message)}; }
+[[noreturn]] void Usage(const std::string &message) { throw UsageError{message}; }
 
 Nat64Prefix WellKnownPrefix()
 {
@@ -195,9 +195,9 @@ std::vector<Column> ParseColumns(std::string_view list)
         const std::string_view name = list.substr(start, comma == std::string_view::npos ? comma : comma - start);
         const Column *column = FindColumn(name);
         if (!column)
-            throw UsageError{"unknown column " + Quoted(name)};
+            Usage("unknown column " + Quoted(name));
         if (std::find(columns.begin(), columns.end(), *column) != columns.end())
-            throw UsageError{"column " + Quoted(name) + " is named twice"};
+            Usage("column " + Quoted(name) + " is named twice");
         columns.push_back(*column);
         if (comma == std::string_view::npos)
             return columns;
@@ -205,8 +205,25 @@ std::vector<Column> ParseColumns(std::string_view list)
     }
 }
 
+const std::string &NotEmpty(const std::string &value, const char *usage)
+{
+    if (value.empty())
+        Usage(usage);
+    return value;
+}
+
+constexpr std::string_view kFormatNames[] = {"tsv", "csv", "jsonl", "table"}; // in the order of Format
+
+Format ParseFormat(const std::string &value)
+{
+    for (std::size_t i = 0; i < std::size(kFormatNames); ++i)
+        if (value == kFormatNames[i])
+            return Format(i);
+    Usage("unknown format " + Quoted(value) + " (tsv, csv, jsonl or table)");
+}
+
 // Seconds with up to three decimals, from 0.001 to 60.
-std::chrono::milliseconds ReadSeconds(std::string_view text)
+std::chrono::milliseconds ParseSeconds(const std::string &text)
 {
     long long ms = 0;
     int decimals = -1;
@@ -225,102 +242,83 @@ std::chrono::milliseconds ReadSeconds(std::string_view text)
     return std::chrono::milliseconds(ms);
 }
 
-constexpr OptionSpec kOptions[] = {
-    {'f', "file", Takes::File},           {0, "format", Takes::Format},    {0, "columns", Takes::Columns},
-    {0, "nat64-prefix", Takes::Text},     {0, "window", Takes::Nothing},   {0, "no-header", Takes::Nothing},
-    {'o', "output", Takes::File},         {'q', "quiet", Takes::Nothing},  {'h', "help", Takes::Nothing},
-    {0, "version", Takes::Nothing},       {0, "csv-safe", Takes::Nothing}, {0, "decode", Takes::Nothing},
-    {0, "6rd", Takes::Text},              {0, "warn", Takes::Nothing},     {0, "expand", Takes::Nothing},
-    {0, "max-rows", Takes::Text},         {0, "input", Takes::Text},       {0, "field", Takes::Text},
-    {0, "extract", Takes::Nothing},       {0, "discover-nat64", Takes::Nothing}, {0, "dns-server", Takes::Text},
-    {0, "dns-timeout", Takes::Text},
-};
-
-constexpr std::string_view kFormatNames[] = {"tsv", "csv", "jsonl", "table"};
-
-// Applies one option; returns false for --help and --version, which end the parse.
-bool Apply(const OptionSpec &option, const std::string &value, ParsedCommandLine &parsed)
+dns::Server ParseDnsServer(const std::string &value)
 {
-    Options &o = parsed.options;
-    const std::string_view name = option.longName;
-    if (name == "help" || name == "version") {
-        parsed.action = name == "help" ? ParsedCommandLine::Action::Help : ParsedCommandLine::Action::Version;
-        return false;
-    }
-    if (name == "file") {
-        o.inputs.push_back({true, value});
-    } else if (name == "format") {
-        if (value == "tsv") o.format = Format::Tsv;
-        else if (value == "csv") o.format = Format::Csv;
-        else if (value == "jsonl") o.format = Format::Jsonl;
-        else if (value == "table") o.format = Format::Table;
-        else throw UsageError{"unknown format " + Quoted(value) + " (tsv, csv, jsonl or table)"};
-    } else if (name == "columns") {
-        o.columns = ParseColumns(value);
-    } else if (name == "nat64-prefix" && value == "auto") {
-        o.nat64Auto = o.nat64Auto.value_or(o.decodeSettings.nat64.size());
-    } else if (name == "nat64-prefix") {
-        QString reason;
-        const auto prefix = ParseNat64Prefix(QString::fromStdString(value), reason);
-        if (!prefix)
-            throw UsageError{"bad NAT64 prefix " + Quoted(value) + ": " + Escaped(reason.toStdString(), kQuotedCharacters)};
-        if (o.decodeSettings.nat64.empty())
-            o.prefix = *prefix; // the columns write under the first one given
-        o.decodeSettings.nat64.push_back(*prefix);
-    } else if (name == "discover-nat64") {
-        o.discoverNat64 = true;
-    } else if (name == "dns-server") {
-        std::string reason;
-        o.dnsServer = dns::ParseServer(value, reason);
-        if (!o.dnsServer)
-            Usage("bad DNS server " + Quoted(value) + ": " + reason);
-    } else if (name == "dns-timeout") {
-        o.dnsTimeout = ReadSeconds(value);
-    } else if (name == "decode") {
-        o.decode = true;
-    } else if (name == "6rd") {
-        std::string reason;
-        o.decodeSettings.sixRd = ParseSixRdDomain(value, reason);
-        if (!o.decodeSettings.sixRd)
-            Usage("bad 6rd domain " + Quoted(value) + ": " + Escaped(reason, kQuotedCharacters));
-    } else if (name == "warn") {
-        o.warn = true;
-    } else if (name == "expand") {
-        o.expand = true;
-    } else if (name == "max-rows") {
-        const bool digits = !value.empty() && value.size() <= 10 && value[0] != '0'
-                            && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-        o.maxRows = digits ? std::stoull(value) : 0;
-        if (o.maxRows == 0 || o.maxRows > (quint64(1) << 32))
-            Usage("--max-rows takes a number from 1 to 4294967296, not " + Quoted(value));
-    } else if (name == "input") {
-        if (value == "csv") o.input = InputSyntax::Csv;
-        else if (value == "tsv") o.input = InputSyntax::Tsv;
-        else Usage("unknown input " + Quoted(value) + " (csv or tsv)");
-    } else if (name == "field") {
-        if (value.empty())
-            Usage("--field needs a name or a number");
-        o.field = value;
-    } else if (name == "extract") {
-        o.extract = true;
-    } else if (name == "window") {
-        o.window = true;
-    } else if (name == "no-header") {
-        o.header = false;
-    } else if (name == "output") {
-        if (value.empty())
-            throw UsageError{"-o needs a file name"};
-        o.output = value;
-    } else if (name == "csv-safe") {
-        o.csvSafe = true;
-    } else if (name == "quiet") {
-        o.quiet = true;
-    }
-    return true;
+    std::string reason;
+    const auto server = dns::ParseServer(value, reason);
+    if (!server)
+        Usage("bad DNS server " + Quoted(value) + ": " + Escaped(reason, kQuotedCharacters));
+    return *server;
 }
 
+// "auto" marks where the network's prefixes go.
+void AddNat64Prefix(const std::string &value, Options &o)
+{
+    if (value == "auto") {
+        o.nat64Auto = o.nat64Auto.value_or(o.decodeSettings.nat64.size());
+        return;
+    }
+    QString reason;
+    const auto prefix = ParseNat64Prefix(QString::fromStdString(value), reason);
+    if (!prefix)
+        Usage("bad NAT64 prefix " + Quoted(value) + ": " + Escaped(reason.toStdString(), kQuotedCharacters));
+    if (o.decodeSettings.nat64.empty())
+        o.prefix = *prefix; // the columns write under the first one given
+    o.decodeSettings.nat64.push_back(*prefix);
+}
+
+InputSyntax ParseInputSyntax(const std::string &value)
+{
+    if (value != "csv" && value != "tsv")
+        Usage("unknown input " + Quoted(value) + " (csv or tsv)");
+    return value == "csv" ? InputSyntax::Csv : InputSyntax::Tsv;
+}
+
+quint64 ParseMaxRows(const std::string &value)
+{
+    const bool digits = !value.empty() && value.size() <= 10 && value[0] != '0'
+                        && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const quint64 rows = digits ? std::stoull(value) : 0;
+    if (rows == 0 || rows > (quint64(1) << 32))
+        Usage("--max-rows takes a number from 1 to 4294967296, not " + Quoted(value));
+    return rows;
+}
+
+// Every option with what it does to the parse: adding an option is adding its row.
+using P = ParsedCommandLine;
+using V = const std::string &;
+constexpr OptionSpec kOptions[] = {
+    {'f', "file", Takes::File, [](P &p, V v) { p.options.inputs.push_back({true, v}); }},
+    {0, "format", Takes::Format, [](P &p, V v) { p.options.format = ParseFormat(v); p.formatGiven = true; }},
+    {0, "columns", Takes::Columns, [](P &p, V v) { p.options.columns = ParseColumns(v); }},
+    {0, "nat64-prefix", Takes::Text, [](P &p, V v) { AddNat64Prefix(v, p.options); }},
+    {0, "window", Takes::Nothing, [](P &p, V) { p.options.window = true; }},
+    {0, "no-header", Takes::Nothing, [](P &p, V) { p.options.header = false; }},
+    {'o', "output", Takes::File, [](P &p, V v) { p.options.output = NotEmpty(v, "-o needs a file name"); }},
+    {'q', "quiet", Takes::Nothing, [](P &p, V) { p.options.quiet = true; }},
+    {'h', "help", Takes::Nothing, [](P &p, V) { p.action = P::Action::Help; }},
+    {0, "version", Takes::Nothing, [](P &p, V) { p.action = P::Action::Version; }},
+    {0, "csv-safe", Takes::Nothing, [](P &p, V) { p.options.csvSafe = true; }},
+    {0, "decode", Takes::Nothing, [](P &p, V) { p.options.decode = true; }},
+    {0, "6rd", Takes::Text, [](P &p, V v) {
+         std::string reason;
+         p.options.decodeSettings.sixRd = ParseSixRdDomain(v, reason);
+         if (!p.options.decodeSettings.sixRd)
+             Usage("bad 6rd domain " + Quoted(v) + ": " + Escaped(reason, kQuotedCharacters));
+     }},
+    {0, "warn", Takes::Nothing, [](P &p, V) { p.options.warn = true; }},
+    {0, "expand", Takes::Nothing, [](P &p, V) { p.options.expand = true; }},
+    {0, "max-rows", Takes::Text, [](P &p, V v) { p.options.maxRows = ParseMaxRows(v); }},
+    {0, "input", Takes::Text, [](P &p, V v) { p.options.input = ParseInputSyntax(v); }},
+    {0, "field", Takes::Text, [](P &p, V v) { p.options.field = NotEmpty(v, "--field needs a name or a number"); }},
+    {0, "extract", Takes::Nothing, [](P &p, V) { p.options.extract = true; }},
+    {0, "discover-nat64", Takes::Nothing, [](P &p, V) { p.options.discoverNat64 = true; }},
+    {0, "dns-server", Takes::Text, [](P &p, V v) { p.options.dnsServer = ParseDnsServer(v); }},
+    {0, "dns-timeout", Takes::Text, [](P &p, V v) { p.options.dnsTimeout = ParseSeconds(v); }},
+};
+
 // The options that only make sense together, and the columns and format they imply.
-void Settle(Options &o, bool columnsGiven, bool formatGiven)
+void Settle(Options &o, bool formatGiven)
 {
     if (o.window && (o.decode || o.expand || o.extract || o.input != InputSyntax::Lines))
         Usage("--window reads as the batch window does: it takes no --decode, --expand, --input or --extract");
@@ -338,7 +336,7 @@ void Settle(Options &o, bool columnsGiven, bool formatGiven)
         Usage("--dns-server and --dns-timeout need --nat64-prefix auto or --discover-nat64");
     if (o.discoverNat64 && !o.inputs.empty())
         Usage("--discover-nat64 reads no addresses or files");
-    if (!columnsGiven) {
+    if (o.columns.empty()) { // no --columns: ParseColumns never gives an empty list
         if (o.decode)
             o.columns = {FormColumn(AddressForm::Original), OwnColumn(ColumnKind::Kind), OwnColumn(ColumnKind::Ipv4)};
         else
@@ -365,7 +363,6 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view> &argument
     ParsedCommandLine parsed;
     Options &o = parsed.options;
     o.prefix = WellKnownPrefix();
-    bool columnsGiven = false, formatGiven = false;
     try {
         bool onlyAddresses = false;
         for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -393,10 +390,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view> &argument
                 const std::string value = spec->takes == Takes::Nothing ? std::string()
                                           : eq != std::string_view::npos ? std::string(arg.substr(eq + 1))
                                                                          : next(arg);
-                columnsGiven |= name == "columns";
-                formatGiven |= name == "format";
-                if (!Apply(*spec, value, parsed))
-                    return parsed;
+                spec->apply(parsed, value);
+                if (parsed.action != ParsedCommandLine::Action::Run)
+                    return parsed; // --help, --version
             } else {
                 // Short options, bundled: -qf FILE, -fFILE.
                 for (std::size_t k = 1; k < arg.size(); ++k) {
@@ -410,12 +406,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view> &argument
                         value = k + 1 < arg.size() ? std::string(arg.substr(k + 1)) : next(option);
                         k = arg.size();
                     }
-                    if (!Apply(*spec, value, parsed))
+                    spec->apply(parsed, value);
+                    if (parsed.action != ParsedCommandLine::Action::Run)
                         return parsed;
                 }
             }
         }
-        Settle(o, columnsGiven, formatGiven);
+        Settle(o, parsed.formatGiven);
     } catch (const UsageError &usage) {
         parsed.action = ParsedCommandLine::Action::Usage;
         parsed.error = usage.message;

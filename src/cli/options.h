@@ -54,22 +54,26 @@ struct Options {
 // complete after it).
 enum class Takes { Nothing, Text, File, Format, Columns };
 
+struct ParsedCommandLine {
+    enum class Action { Run, Help, Version, Usage } action = Action::Run;
+    Options options;
+    std::string error;        // for Usage, with the user's text escaped for a terminal
+    bool formatGiven = false; // else a csv or tsv input sets the format
+};
+
 struct OptionSpec {
     char shortName; // 0 for none
     std::string_view longName;
     Takes takes;
+    // What the option does to the parse, given its value (empty for Takes::Nothing);
+    // a wrong value throws the usage error that the parse reports.
+    void (*apply)(ParsedCommandLine &parsed, const std::string &value);
 };
 
 // Every option, the parser's and the shell completion's one table.
 std::span<const OptionSpec> OptionTable();
 // The names --format accepts.
 std::span<const std::string_view> FormatNames();
-
-struct ParsedCommandLine {
-    enum class Action { Run, Help, Version, Usage } action = Action::Run;
-    Options options;
-    std::string error; // for Usage, with the user's text escaped for a terminal
-};
 
 // The arguments without the program's name.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string_view> &arguments);
