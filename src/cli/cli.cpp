@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include "cli/discovery.h"
 #include "cli/escape.h"
 #include "cli/options.h"
 #include "cli/output.h"
@@ -384,14 +385,8 @@ bool WriteText(FdDevice &out, FdDevice &err, const std::string &text)
 
 int Convert(const Options &options, int in, FdDevice &out, Sink &err)
 {
-    std::optional<ReplaceFile> file;
-    QIODevice *device = &out;
-    if (options.output && *options.output != "-") {
-        file.emplace(*options.output);
-        file->open();
-        device = &file->device();
-    }
-    Sink sink(*device, file ? Escaped(*options.output) : std::string("standard output"));
+    RowOutput output(out, options.output);
+    Sink &sink = output.sink();
     const bool records = options.input != InputSyntax::Lines;
     const bool sameSyntax = options.format == (options.input == InputSyntax::Csv ? Format::Csv : Format::Tsv);
     const std::unique_ptr<Writer> writer =
@@ -411,9 +406,8 @@ int Convert(const Options &options, int in, FdDevice &out, Sink &err)
     err.flush();
     writer->finish();
     if (unreadable)
-        return 2; // the -o file stays as it was: the temporary file goes with `file`
-    if (file)
-        file->commit();
+        return 2; // the -o file stays as it was: the temporary file goes with `output`
+    output.commit();
     return converter.failed() ? 1 : 0;
 }
 
@@ -446,7 +440,12 @@ int Run(int argc, char **argv, int in, int out, int err)
     diagnostics.setLossy();
     std::string failure;
     try {
-        return Convert(parsed.options, in, output, diagnostics);
+        if (parsed.options.discoverNat64)
+            return PrintNat64Discovery(parsed.options, output, diagnostics);
+        if (!parsed.options.nat64Auto)
+            return Convert(parsed.options, in, output, diagnostics);
+        Options options = parsed.options;
+        return DiscoverNat64Prefixes(options, diagnostics) ? Convert(options, in, output, diagnostics) : 2;
     } catch (const Failure &f) {
         failure = f.description().toStdString();
     } catch (const std::bad_alloc &) {

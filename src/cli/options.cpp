@@ -31,6 +31,14 @@ embedding an IPv4 address in IPv6.
                        RFC 6052 lengths 32, 40, 48, 56, 64, 96 (default 64:ff9b::/96);
                        repeatable: --decode reads under every one, the columns
                        write under the first
+  --nat64-prefix auto  the network's own NAT64 prefixes, asked of its DNS64 (RFC
+                       7050) before the first row; beside given prefixes too
+  --discover-nat64     print the network's NAT64 prefixes and exit (see Discovery)
+  --dns-server ADDRESS[:PORT]
+                       ask this resolver (IPv4, or [IPv6]:PORT) instead of those
+                       of /etc/resolv.conf
+  --dns-timeout SECONDS
+                       the most the discovery may take in all (default 2)
   --decode             read IPv6 addresses, IPv6 networks and reverse names and
                        find the IPv4 address inside (see Decoding)
   --6rd PREFIX6/LEN,PREFIX4/LEN
@@ -125,6 +133,19 @@ empty with one line per column on standard error:
 The embeddings still read the text strictly. --format table --window is byte for
 byte the batch window's saved file.
 
+Discovery (--discover-nat64, --nat64-prefix auto): the resolver is asked for the
+AAAA records of ipv4only.arpa, which a DNS64 makes from 192.0.0.170 and 192.0.0.171
+under each of its prefixes (RFC 7050); a truncated answer is asked again over TCP, and
+an answer with a CNAME or DNAME is refused. Each record gives the prefix in front of
+the well-known address, at a length of RFC 6052; a record without one is ignored with
+a line on standard error. --discover-nat64 writes one row per prefix, the columns
+prefix and record (the AAAA record it was read from), and exits with 0 when it found
+one, 1 when the network has no DNS64 and 2 when no resolver answered:
+  $ octavane-cli --discover-nat64 --dns-server 192.0.2.53 --no-header
+  64:ff9b:1:fffe::/64     64:ff9b:1:fffe:c0:0:aa00:0
+--nat64-prefix auto that finds none stops before any row with status 2, or, beside a
+prefix that was given, warns once and goes on with that one.
+
 FILE is '-' for standard input and 'args' for addresses given as arguments. In
 every message, text that comes from the user is escaped: control characters and
 backslashes as \e, \n, \x1f, \\; a byte that is not UTF-8 as \xff; the C1 controls,
@@ -152,9 +173,9 @@ file it points to is replaced and the link stays; a link that points nowhere is
 refused. Other hard links to FILE keep the old content.
 
 Exit status: 0 when every row converted, 1 when some row did not, 2 for usage
-errors, files that cannot be read or written, and a lack of memory. Diagnostics
-that cannot be written are lost without changing the status. A signal ends the
-program as that signal does (130 for SIGINT in a shell).
+errors, files that cannot be read or written, and a lack of memory (--discover-nat64:
+see Discovery). Diagnostics that cannot be written are lost without changing the
+status. A signal ends the program as that signal does (130 for SIGINT in a shell).
 )";
 
 [[noreturn]] void Usage(const std::string &message) { throw UsageError{message}; }
@@ -201,8 +222,42 @@ Format ParseFormat(const std::string &value)
     Usage("unknown format " + Quoted(value) + " (tsv, csv, jsonl or table)");
 }
 
+// Seconds with up to three decimals, from 0.001 to 60.
+std::chrono::milliseconds ParseSeconds(const std::string &text)
+{
+    long long ms = 0;
+    int decimals = -1;
+    for (const char c : text) {
+        if (c == '.' && decimals < 0)
+            decimals = 0;
+        else if (c >= '0' && c <= '9' && decimals < 3 && ms <= 60000)
+            ms = ms * 10 + (c - '0'), decimals += decimals >= 0;
+        else
+            Usage("--dns-timeout takes seconds from 0.001 to 60, not " + Quoted(text));
+    }
+    for (int d = std::max(decimals, 0); d < 3; ++d)
+        ms *= 10;
+    if (ms < 1 || ms > 60000 || text.starts_with('.') || text.ends_with('.'))
+        Usage("--dns-timeout takes seconds from 0.001 to 60, not " + Quoted(text));
+    return std::chrono::milliseconds(ms);
+}
+
+dns::Server ParseDnsServer(const std::string &value)
+{
+    std::string reason;
+    const auto server = dns::ParseServer(value, reason);
+    if (!server)
+        Usage("bad DNS server " + Quoted(value) + ": " + Escaped(reason, kQuotedCharacters));
+    return *server;
+}
+
+// "auto" marks where the network's prefixes go.
 void AddNat64Prefix(const std::string &value, Options &o)
 {
+    if (value == "auto") {
+        o.nat64Auto = o.nat64Auto.value_or(o.decodeSettings.nat64.size());
+        return;
+    }
     QString reason;
     const auto prefix = ParseNat64Prefix(QString::fromStdString(value), reason);
     if (!prefix)
@@ -257,6 +312,9 @@ constexpr OptionSpec kOptions[] = {
     {0, "input", Takes::Text, [](P &p, V v) { p.options.input = ParseInputSyntax(v); }},
     {0, "field", Takes::Text, [](P &p, V v) { p.options.field = NotEmpty(v, "--field needs a name or a number"); }},
     {0, "extract", Takes::Nothing, [](P &p, V) { p.options.extract = true; }},
+    {0, "discover-nat64", Takes::Nothing, [](P &p, V) { p.options.discoverNat64 = true; }},
+    {0, "dns-server", Takes::Text, [](P &p, V v) { p.options.dnsServer = ParseDnsServer(v); }},
+    {0, "dns-timeout", Takes::Text, [](P &p, V v) { p.options.dnsTimeout = ParseSeconds(v); }},
 };
 
 // The options that only make sense together, and the columns and format they imply.
@@ -274,6 +332,10 @@ void Settle(Options &o, bool formatGiven)
         Usage("--extract reads lines of text: it takes no --input csv or tsv");
     if (o.decodeSettings.sixRd && !o.decode)
         Usage("--6rd needs --decode");
+    if ((o.dnsServer || o.dnsTimeout != dns::kDefaultTimeout) && !o.nat64Auto && !o.discoverNat64)
+        Usage("--dns-server and --dns-timeout need --nat64-prefix auto or --discover-nat64");
+    if (o.discoverNat64 && !o.inputs.empty())
+        Usage("--discover-nat64 reads no addresses or files");
     if (o.columns.empty()) { // no --columns: ParseColumns never gives an empty list
         if (o.decode)
             o.columns = {FormColumn(AddressForm::Original), OwnColumn(ColumnKind::Kind), OwnColumn(ColumnKind::Ipv4)};

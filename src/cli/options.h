@@ -4,6 +4,7 @@
 #include "cli/columns.h"
 #include "conversion/decode.h"
 #include "conversion/embeddings.h"
+#include "lists/dns_client.h"
 
 #include <optional>
 #include <span>
@@ -41,6 +42,12 @@ struct Options {
     InputSyntax input = InputSyntax::Lines;
     std::string field;         // --field: a name or a 1-based number
     bool extract = false;      // find the addresses inside lines of free text
+    // --nat64-prefix auto: the network's prefixes (RFC 7050) go among the given ones at
+    // this place, found before the first row.
+    std::optional<std::size_t> nat64Auto;
+    bool discoverNat64 = false; // print the network's prefixes and exit
+    std::optional<dns::Server> dnsServer; // else the system's resolvers
+    std::chrono::milliseconds dnsTimeout = dns::kDefaultTimeout;
 };
 
 // What an option takes: nothing, or a value of some kind (which tells a shell what to
