@@ -1,6 +1,8 @@
 #include "anonymize.h"
 
+#include "conversion/address_text.h"
 #include "conversion/networks.h"
+#include "conversion/reverse_names.h"
 
 #include <algorithm>
 #include <array>
@@ -55,13 +57,6 @@ std::size_t Groups(std::string_view part, std::array<std::string_view, 8> &group
         part = colon == std::string_view::npos ? std::string_view() : part.substr(colon + 1);
     }
     return bits16;
-}
-
-bool EndsWithNoCase(std::string_view text, std::string_view suffix)
-{
-    return text.size() >= suffix.size()
-           && std::equal(suffix.begin(), suffix.end(), text.end() - qsizetype(suffix.size()),
-                         [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? char(b + 32) : b); });
 }
 
 void AppendDotted(quint32 address, std::string &out)
@@ -192,21 +187,18 @@ bool AppendMappedText(std::string_view text, AddressMap &map, const DecodeSettin
 {
     const std::string_view name = text.ends_with('.') ? text.substr(0, text.size() - 1) : text;
     std::string reason;
-    if (EndsWithNoCase(name, ".in-addr.arpa")) {
-        const auto address = ReadInAddrArpaName(name);
-        if (!address)
-            return false;
-        const quint32 m = map.ipv4(*address);
+    Ipv6Bytes bytes;
+    quint32 ipv4 = 0;
+    const ReverseName reverse = ReadReverseName(name, bytes, ipv4);
+    if (reverse == ReverseName::In4) {
+        const quint32 m = map.ipv4(ipv4);
         AppendDotted((m & 255) << 24 | (m >> 8 & 255) << 16 | (m >> 16 & 255) << 8 | m >> 24, out);
         out.append(text.substr(name.size() - 13));
         return true;
     }
-    if (EndsWithNoCase(name, ".ip6.arpa")) {
-        const auto address = ReadIp6ArpaName(name);
-        if (!address)
-            return false;
+    if (reverse == ReverseName::Ip6) {
         const bool upper = std::any_of(name.begin(), name.end() - 9, IsUpper);
-        const Ipv6Bytes m = MapIpv6(Bits128::Of(*address), map, settings).bytes();
+        const Ipv6Bytes m = MapIpv6(Bits128::Of(bytes), map, settings).bytes();
         for (int nibble = 31; nibble >= 0; --nibble) {
             const int v = m[std::size_t(nibble / 2)] >> (nibble % 2 ? 0 : 4) & 15;
             out += (upper ? "0123456789ABCDEF" : "0123456789abcdef")[v];
@@ -215,7 +207,8 @@ bool AppendMappedText(std::string_view text, AddressMap &map, const DecodeSettin
         out.append(text.substr(name.size() - 8));
         return true;
     }
-    Ipv6Bytes bytes;
+    if (reverse != ReverseName::None)
+        return false;
     if (text.starts_with('[')) {
         const std::size_t close = text.find(']');
         if (close == std::string_view::npos || !ReadIPv6(text.substr(1, close - 1), bytes))

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "conversion/embeddings.h"
-#include "conversion/ipv6_text.h"
+#include "conversion/ipv6_address.h"
 
 #include <cstdint>
 #include <optional>
@@ -32,27 +32,29 @@ struct SixRdDomain {
 std::optional<SixRdDomain> ParseSixRdDomain(std::string_view text, std::string &reason);
 
 struct DecodeSettings {
-    // The operator's NAT64 prefixes, checked before 64:ff9b::/96 and 64:ff9b:1::/48;
-    // the longest that matches wins.
+    // The operator's NAT64 prefixes, checked before 64:ff9b::/96; the longest that
+    // matches wins. Under RFC 8215's local-use 64:ff9b:1::/48 a prefix may have any
+    // length, so an address there is read only under a prefix given here.
     std::vector<Nat64Prefix> nat64;
     std::optional<SixRdDomain> sixRd;
 };
 
-// Where an embedding keeps an IPv4 address: count() bits from IPv6 bit `start` on (bits
-// 64 to 71 skipped when `skip`), after `fixedBits` high bits that the address does not
-// carry (6rd's IPv4 prefix, `fixedValue`), inverted for Teredo's client.
+// Where an embedding keeps an IPv4 address: count() bits from IPv6 bit `start` on (as
+// RFC 6052 lays them out under a NAT64 prefix of that length), after `fixedBits` high
+// bits that the address does not carry (6rd's IPv4 prefix, `fixedValue`), inverted for
+// Teredo's client.
 struct Ipv4Placement {
     EmbeddingKind kind = EmbeddingKind::Ipv4;
     int start = 96;
     int fixedBits = 0;
     quint32 fixedValue = 0;
-    bool skip = false;
     bool inverted = false;
     int count() const { return 32 - fixedBits; }
 };
 
 // How an IPv6 address holds IPv4, found as Decode finds it (also a NAT64 address whose
-// bits 64 to 71 are set): the bits that name the embedding (its prefix, ISATAP's
+// bits 64 to 71 are set; not one under the local-use 64:ff9b:1::/48 without its
+// prefix, whose length is unknown): the bits that name the embedding (its prefix, ISATAP's
 // identifier) and the addresses inside, Teredo's server besides its client. :: and ::1
 // hold none.
 struct EmbeddingLayout {
@@ -69,7 +71,7 @@ int Ipv6LengthOf(const Ipv4Placement &p, int covered);
 
 enum class NoIpv4 : std::uint8_t {
     None, NotAnAddress, ZoneIndex, BadPort, BadReverseName, BadLength, HostBitsSet, Unspecified, Loopback,
-    NoEmbedding, Nat64Bits64To71, LengthOffIpv4
+    NoEmbedding, Nat64Bits64To71, LengthOffIpv4, LocalUseNat64
 };
 
 struct Decoded {
@@ -91,11 +93,6 @@ inline std::string_view TrimBlanks(std::string_view text)
         return {};
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
-
-// The address an ip6.arpa name of 32 nibbles, or an in-addr.arpa name of four numbers,
-// names; the name has no final dot.
-std::optional<Ipv6Bytes> ReadIp6ArpaName(std::string_view name);
-std::optional<quint32> ReadInAddrArpaName(std::string_view name);
 
 // Reads an IPv6 address (RFC 4291 section 2.2 text, optionally in brackets with a port
 // from 1 to 65535, or with "/length" for a network), an ip6.arpa name of 32 nibbles, an

@@ -1,6 +1,6 @@
 #include "rewriting.h"
 
-#include "conversion/embeddings.h"
+#include "conversion/address_text.h"
 
 namespace octavane {
 
