@@ -191,9 +191,34 @@ constexpr OptionSpec kOptions[] = {
     {0, "6rd", Takes::Text},              {0, "warn", Takes::Nothing},     {0, "expand", Takes::Nothing},
     {0, "max-rows", Takes::Text},         {0, "input", Takes::Text},       {0, "field", Takes::Text},
     {0, "extract", Takes::Nothing},
+    {0, "merge", Takes::Nothing},         {0, "except", Takes::File},      {0, "common", Takes::File},
+    {0, "compare", Takes::File},          {0, "count", Takes::Nothing},    {0, "match", Takes::File},
+    {0, "no-match", Takes::File},         {0, "as", Takes::Text},
 };
 
-constexpr std::string_view kFormatNames[] = {"tsv", "csv", "jsonl", "table"};
+constexpr std::string_view kFormatNames[] = {"tsv", "csv", "jsonl", "table", "lines"};
+
+// The set operations' options; false for another option.
+bool ApplySetOption(std::string_view name, const std::string &value, SetOptions &s)
+{
+    const auto once = [&](std::optional<std::string> &file) {
+        if (file || (name.ends_with("match") && s.match))
+            Usage("--" + std::string(name) + " is given twice");
+        file = value;
+    };
+    if (name == "merge") s.merge = true;
+    else if (name == "count") s.count = true;
+    else if (name == "except") s.except.push_back(value);
+    else if (name == "common") once(s.common);
+    else if (name == "compare") once(s.compare);
+    else if (name == "match" || name == "no-match") once(s.match), s.noMatch = name == "no-match";
+    else if (name != "as") return false;
+    else if (value == "networks") s.as = SetOptions::As::Networks, s.asGiven = true;
+    else if (value == "ranges") s.as = SetOptions::As::Ranges, s.asGiven = true;
+    else if (value == "addresses") s.as = SetOptions::As::Addresses, s.asGiven = true;
+    else Usage("unknown --as " + Quoted(value) + " (networks, ranges or addresses)");
+    return true;
+}
 
 // Applies one option; returns false for --help and --version, which end the parse.
 bool Apply(const OptionSpec &option, const std::string &value, ParsedCommandLine &parsed)
@@ -211,7 +236,8 @@ bool Apply(const OptionSpec &option, const std::string &value, ParsedCommandLine
         else if (value == "csv") o.format = Format::Csv;
         else if (value == "jsonl") o.format = Format::Jsonl;
         else if (value == "table") o.format = Format::Table;
-        else throw UsageError{"unknown format " + Quoted(value) + " (tsv, csv, jsonl or table)"};
+        else if (value == "lines") o.format = Format::Lines;
+        else throw UsageError{"unknown format " + Quoted(value) + " (tsv, csv, jsonl, table or lines)"};
     } else if (name == "columns") {
         o.columns = ParseColumns(value);
     } else if (name == "nat64-prefix") {
@@ -249,6 +275,7 @@ bool Apply(const OptionSpec &option, const std::string &value, ParsedCommandLine
         o.field = value;
     } else if (name == "extract") {
         o.extract = true;
+    } else if (ApplySetOption(name, value, o.sets)) {
     } else if (name == "window") {
         o.window = true;
     } else if (name == "no-header") {
@@ -265,9 +292,33 @@ bool Apply(const OptionSpec &option, const std::string &value, ParsedCommandLine
     return true;
 }
 
+// The set operations that go together, and their columns: a set result is a plain list
+// of its original texts (no header, so that it can be read again) unless --columns
+// says otherwise; --compare adds the side.
+void SettleSets(Options &o, bool &columnsGiven)
+{
+    const SetOptions &s = o.sets;
+    if (s.match && s.results())
+        Usage("--match and --no-match keep input rows: they take no --merge, --except, --common, --compare, --count or --as");
+    if (s.compare && (!s.except.empty() || s.common || s.count))
+        Usage("--compare compares the input with FILE as it is: it takes no --except, --common or --count");
+    if ((s.match || s.results()) && (o.window || o.expand))
+        Usage("the set operations take no --window or --expand");
+    if (o.format == Format::Lines && !s.match)
+        Usage("--format lines writes the lines that --match or --no-match keep");
+    if (!s.results() || columnsGiven)
+        return;
+    o.columns = {FormColumn(AddressForm::Original)};
+    if (s.compare)
+        o.columns.insert(o.columns.begin(), OwnColumn(ColumnKind::Side));
+    o.header = false;
+    columnsGiven = true;
+}
+
 // The options that only make sense together, and the columns and format they imply.
 void Settle(Options &o, bool columnsGiven, bool formatGiven)
 {
+    SettleSets(o, columnsGiven);
     if (o.window && (o.decode || o.expand || o.extract || o.input != InputSyntax::Lines))
         Usage("--window reads as the batch window does: it takes no --decode, --expand, --input or --extract");
     if (o.input == InputSyntax::Lines && !o.field.empty())
@@ -287,7 +338,7 @@ void Settle(Options &o, bool columnsGiven, bool formatGiven)
             for (const FormInfo &form : CompatibleForms())
                 o.columns.push_back(FormColumn(form.form));
     }
-    if (o.extract) { // the line and the address found come first
+    if (o.extract && !o.sets.results()) { // the line and the address found come first
         std::erase_if(o.columns, [](const Column &c) {
             return c.kind == ColumnKind::Line || c == FormColumn(AddressForm::Original);
         });

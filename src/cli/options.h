@@ -13,7 +13,7 @@
 
 namespace octavane::cli {
 
-enum class Format { Tsv, Csv, Jsonl, Table };
+enum class Format { Tsv, Csv, Jsonl, Table, Lines }; // lines: --match's whole lines
 
 struct Input {
     bool file = false;  // a file path ("-" is standard input), else an address
@@ -22,6 +22,21 @@ struct Input {
 
 // Where the texts of an input come from: its lines, or one field of its records.
 enum class InputSyntax { Lines, Csv, Tsv };
+
+// The set operations: what is done with the input's set, and how a result is written.
+struct SetOptions {
+    bool merge = false;
+    bool count = false;
+    std::vector<std::string> except;   // --except FILE...
+    std::optional<std::string> common; // --common FILE
+    std::optional<std::string> compare;
+    std::optional<std::string> match;  // --match FILE or --no-match FILE
+    bool noMatch = false;
+    enum class As { Networks, Ranges, Addresses } as = As::Networks;
+    bool asGiven = false;
+    // Whether the input is read as a set and a set is written (all but --match).
+    bool results() const { return merge || count || !except.empty() || common || compare || asGiven; }
+};
 
 struct Options {
     std::vector<Input> inputs; // standard input when none is given
@@ -41,6 +56,7 @@ struct Options {
     InputSyntax input = InputSyntax::Lines;
     std::string field;         // --field: a name or a 1-based number
     bool extract = false;      // find the addresses inside lines of free text
+    SetOptions sets;
 };
 
 // What an option takes: nothing, or a value of some kind (which tells a shell what to
