@@ -61,7 +61,7 @@ struct Options {
 
 // What an option takes: nothing, or a value of some kind (which tells a shell what to
 // complete after it).
-enum class Takes { Nothing, Text, File, Format, Columns };
+enum class Takes { Nothing, Text, File, Format, Columns, As };
 
 struct OptionSpec {
     char shortName; // 0 for none
@@ -71,8 +71,9 @@ struct OptionSpec {
 
 // Every option, the parser's and the shell completion's one table.
 std::span<const OptionSpec> OptionTable();
-// The names --format accepts.
+// The names --format accepts, and --as.
 std::span<const std::string_view> FormatNames();
+std::span<const std::string_view> AsNames();
 
 struct ParsedCommandLine {
     enum class Action { Run, Help, Version, Usage } action = Action::Run;

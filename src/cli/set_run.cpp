@@ -48,7 +48,8 @@ public:
         if (TrimBlanks(raw).empty() && !argument)
             return; // no row, but the line counts
         if (options_.extract) {
-            FindAddresses(ValidUtf8(raw, spare_), options_.decode, words_);
+            // IPv6 addresses too, so that no IPv4 address is read out of one's dotted tail.
+            FindAddresses(ValidUtf8(raw, spare_), true, words_);
             for (const std::string_view word : words_)
                 text(word, word, {});
             return keepLine(raw);
