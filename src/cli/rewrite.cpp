@@ -17,10 +17,25 @@ LogRewriter::LogRewriter(const Options &options, AddressMap &map, Sink &out, Sin
 {
 }
 
-void LogRewriter::start(std::string_view source)
+void LogRewriter::bytes(std::string_view source, QByteArrayView bytes, bool end)
+{
+    if (!started_) {
+        source_ = source;
+        number_ = 0;
+        started_ = true;
+    }
+    if (!end)
+        return feed(bytes);
+    finish();
+    started_ = false;
+}
+
+void LogRewriter::line(std::string_view source, qint64 number, std::string_view text)
 {
     source_ = source;
-    number_ = 0;
+    number_ = number - 1;
+    std::string whole(text);
+    line(whole += '\n');
 }
 
 void LogRewriter::feed(QByteArrayView bytes)

@@ -4,8 +4,7 @@
 // 1 MiB is replaced by the marker as a whole, so memory stays bounded.
 #pragma once
 
-#include "cli/options.h"
-#include "cli/output.h"
+#include "cli/input_rows.h"
 #include "lists/rewriting.h"
 
 #include <QByteArrayView>
@@ -15,17 +14,22 @@
 
 namespace octavane::cli {
 
-class LogRewriter {
+class LogRewriter final : public InputRows {
 public:
     LogRewriter(const Options &options, AddressMap &map, Sink &out, Sink &diagnostics);
-    // A new input, whose lines are numbered from 1.
-    void start(std::string_view source);
-    void feed(QByteArrayView bytes);
-    // The input's last line, which has no line end.
-    void finish();
+    bool wantsBytes() const override { return true; }
+    void bytes(std::string_view source, QByteArrayView bytes, bool end) override;
+    // An argument, a line of its own.
+    void line(std::string_view source, qint64 number, std::string_view text);
     bool failed() const { return failed_; }
 
+    void row(std::string_view, std::string_view, qint64, bool, bool) override {}
+    void record(const FieldRecord &, std::string_view) override {}
+    void overlong(std::string_view, qint64) override {}
+
 private:
+    void feed(QByteArrayView bytes);
+    void finish();
     void line(std::string_view text);
     void keep(const char *data, std::size_t size);
     void say(std::string_view reason, std::string_view text);
@@ -39,6 +43,7 @@ private:
     bool afterCr_ = false;  // the last piece ended with CR: an LF now belongs to it
     bool skipping_ = false; // the unfinished line is too long: its bytes are dropped
     bool failed_ = false;
+    bool started_ = false;
     std::vector<LineRewriter::Removed> removed_;
 };
 
