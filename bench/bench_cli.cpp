@@ -6,7 +6,9 @@
 // and prints its peak memory, and the peak memory of a 50 MB line in both readings. Then the other
 // readings against the plain one: N IPv6 lines of every kind decoded against the short
 // column of N IPv4 lines; 10.0.0.0/8 expanded against a file of its 16,777,216
-// addresses; the third field of an N-record CSV file against the same addresses as lines.
+// addresses; the third field of an N-record CSV file against the same addresses as lines;
+// a web server's N-line log rewritten, anonymised and pseudonymised, against
+// ipv6loganon (bench_cli --logs runs that alone).
 #include "bench_util.h"
 #include "conversion/embeddings.h"
 #include "conversion/forms.h"
@@ -26,9 +28,10 @@ using namespace octavane;
 
 namespace {
 
-// Runs a program with standard output to /dev/null; its wall time in seconds and its
-// peak memory in MiB, or a negative time when it failed to run.
-std::pair<double, long long> Run(const QString &program, const QStringList &arguments)
+// Runs a program with standard output to /dev/null (and standard input from `input`);
+// its wall time in seconds and its peak memory in MiB, or a negative time when it failed
+// to run.
+std::pair<double, long long> Run(const QString &program, const QStringList &arguments, const QString &input = {})
 {
     QElapsedTimer timer;
     timer.start();
@@ -36,6 +39,8 @@ std::pair<double, long long> Run(const QString &program, const QStringList &argu
     if (child == 0) {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
+        if (!input.isEmpty())
+            dup2(open(input.toLocal8Bit().constData(), O_RDONLY), 0);
         std::vector<QByteArray> storage{program.toLocal8Bit()};
         for (const QString &a : arguments)
             storage.push_back(a.toLocal8Bit());
@@ -152,12 +157,64 @@ bool ReadingRatios(const QString &cli, const QTemporaryDir &dir, long long rows,
     return decode > 0 && columns > 0 && expand.first > 0 && field > 0;
 }
 
+// A web server's log of `rows` lines, a fifth of them from IPv6 or NAT64 clients, made
+// fit to share: ipv6loganon --anonymize-standard against octavane-cli's --rewrite with
+// --anonymize standard and with --pseudonymize, each the best of three runs.
+bool LogRewriting(const QString &cli, const QTemporaryDir &dir, long long rows)
+{
+    std::mt19937 random(36);
+    std::vector<quint32> clients(100000);
+    for (quint32 &c : clients)
+        c = quint32(random());
+    const QString log = WriteLines(dir.filePath("access.log"), rows, [&](long long i, char *out) {
+        const quint32 a = clients[random() % clients.size()];
+        char client[48];
+        const unsigned hi = a >> 16, lo = a & 0xFFFF;
+        if (i % 10 == 0)
+            std::snprintf(client, sizeof client, "2001:db8:%x:%x:%x::%x", hi, lo, unsigned(i % 97), unsigned(i % 7 + 1));
+        else if (i % 10 == 5)
+            std::snprintf(client, sizeof client, "64:ff9b::%x:%x", hi, lo);
+        else
+            WriteDotted(a, client)[0] = 0;
+        return std::snprintf(out, 200, "%s - - [07/Dec/2026:10:%02lld:%02lld +0000] \"GET /articles/%lld?page=%lld HTTP/1.1\" 200 %lld "
+                                        "\"https://www.example.com/\" \"Mozilla/5.0 (X11; Linux x86_64; rv:120.0) Firefox/120.0\"\n",
+                             client, i / 60 % 60, i % 60, i % 9973, i % 7, 500 + i % 4000);
+    });
+    QFile key(dir.filePath("key"));
+    if (log.isEmpty() || !key.open(QIODevice::WriteOnly) || key.write("32-char-str-for-AES-key-and-pad.") != 32)
+        return false;
+    key.close();
+    key.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QString loganon = "/usr/bin/ipv6loganon";
+    double peer = -1, anonymize = -1, pseudonymize = -1;
+    const auto best = [](double &b, double s) { b = s < 0 ? s : b < 0 ? s : std::min(b, s); };
+    for (int round = 0; round < 3; ++round) {
+        if (QFile::exists(loganon))
+            best(peer, Run(loganon, {"--anonymize-standard"}, log).first);
+        best(anonymize, Run(cli, {"--extract", "--rewrite", "--decode", "--anonymize", "standard", "-f", log}).first);
+        best(pseudonymize, Run(cli, {"--extract", "--rewrite", "--decode", "--pseudonymize", key.fileName(), "-f", log}).first);
+    }
+    std::printf("log_lines %lld (a fifth IPv6 or NAT64, 100,000 clients)
+ipv6loganon_standard_s %.3f
+"
+                "rewrite_anonymize_standard_s %.3f (%.2f x ipv6loganon)
+rewrite_pseudonymize_s %.3f (%.2f x anonymize)
+",
+                rows, peer, anonymize, anonymize / peer, pseudonymize, pseudonymize / anonymize);
+    QFile::remove(log);
+    return anonymize > 0 && pseudonymize > 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     long long rows = 1000000, streamRows = 10000000;
+    if (argc > 1 && QByteArray(argv[1]) == "--logs") { // the log rewriting alone
+        QTemporaryDir dir;
+        return LogRewriting(QCoreApplication::applicationDirPath() + "/../src/cli/octavane-cli", dir, rows) ? 0 : 1;
+    }
     for (int i = 1; i + 1 < argc; i += 2) {
         if (QByteArray(argv[i]) == "--rows")
             rows = std::atoll(argv[i + 1]);
@@ -191,7 +248,7 @@ int main(int argc, char **argv)
     }
     const double twelve = Run(cli, {"-f", list, "--columns", all.join(',')}).first;
     std::printf("all_columns_s %.3f (%.2f x the default five)\n", twelve, twelve / tsv.first);
-    const bool readings = ReadingRatios(cli, dir, rows, list);
+    const bool readings = ReadingRatios(cli, dir, rows, list) && LogRewriting(cli, dir, rows);
     QFile::remove(list);
     {
         QFile line(dir.filePath("line.txt"));

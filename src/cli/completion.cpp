@@ -71,7 +71,7 @@ void WriteBash()
     std::string takes;
     const std::pair<Takes, std::string_view> kinds[] = {
         {Takes::File, "file"}, {Takes::Format, "format"}, {Takes::Columns, "columns"}, {Takes::Text, "text"},
-        {Takes::As, "as"}};
+        {Takes::As, "as"}, {Takes::Preset, "preset"}};
     std::string bundled;
     for (const auto &[kind, word] : kinds) {
         if (const std::string names = NamesTaking(kind); !names.empty())
@@ -113,6 +113,9 @@ void WriteBash()
               << "\" -- \"$cur\") ;;\n"
                  "    as) mapfile -t COMPREPLY < <(compgen -W \""
               << Words(AsNames())
+              << "\" -- \"$cur\") ;;\n"
+                 "    preset) mapfile -t COMPREPLY < <(compgen -W \""
+              << Words(kAnonymizePresets)
               << "\" -- \"$cur\") ;;\n"
                  "    columns)\n"
                  "        # A list separated by commas: complete its last name.\n"

@@ -118,10 +118,16 @@ std::optional<PrefixCut> ParseAnonymizePreset(std::string_view text, std::string
 
 Bits128 MapIpv6(const Bits128 &address, AddressMap &map, const DecodeSettings &settings)
 {
-    Bits128 out = map.ipv6(address);
     const auto layout = LocateEmbedding(address, settings);
     if (!layout)
-        return out;
+        return map.ipv6(address);
+    // The IPv6 bits that are neither the embedding's nor IPv4 are mapped as IPv6; most
+    // embeddings have none.
+    Bits128 ipv4 = PlacementBits(layout->ipv4);
+    if (layout->server)
+        ipv4 = Or(ipv4, PlacementBits(*layout->server));
+    const Bits128 other = Not(Or(layout->fixed, ipv4));
+    Bits128 out = other.high || other.low ? map.ipv6(address) : address;
     out = Or(And(out, Not(layout->fixed)), And(address, layout->fixed));
     PutIpv4At(out, layout->ipv4, map.ipv4(Ipv4At(address, layout->ipv4)));
     if (layout->server)

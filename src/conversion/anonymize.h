@@ -40,6 +40,7 @@ private:
 
 // "standard" (/24, /56), "careful" (/20, /48), "paranoid" (/16, /40) or "ipv4=N,ipv6=M";
 // nullopt with the reason.
+inline constexpr std::string_view kAnonymizePresets[] = {"standard", "careful", "paranoid"};
 std::optional<PrefixCut> ParseAnonymizePreset(std::string_view text, std::string &reason);
 
 // An IPv6 address mapped with its embedding, when it has one.

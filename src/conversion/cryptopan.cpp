@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -11,8 +12,13 @@
 namespace octavane {
 namespace {
 
-// A cache that grows past this many addresses starts again.
-constexpr std::size_t kMostSeen = std::size_t(1) << 20;
+// A cache of more slots than this starts again.
+constexpr std::size_t kMostSlots = std::size_t(1) << 20;
+
+std::uint64_t HashOf(quint32 address) { return address * 0x9E3779B97F4A7C15ull; }
+std::uint64_t HashOf(const Bits128 &address) { return (address.high ^ (address.low * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull; }
+bool Same(quint32 a, quint32 b) { return a == b; }
+bool Same(const Bits128 &a, const Bits128 &b) { return a.high == b.high && a.low == b.low; }
 
 void PutBits(const Bits128 &bits, unsigned char *out)
 {
@@ -46,6 +52,41 @@ CryptoPan::CryptoPan(const Key &key) : cipher_(std::make_unique<Cipher>())
 
 CryptoPan::~CryptoPan() = default;
 
+template <class Address>
+const Address *CryptoPan::Seen<Address>::find(const Address &address) const
+{
+    if (slots_.empty())
+        return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = HashOf(address) >> 40 & mask;; i = (i + 1) & mask) {
+        const Slot &slot = slots_[i];
+        if (!slot.used)
+            return nullptr;
+        if (Same(slot.address, address))
+            return &slot.pseudonym;
+    }
+}
+
+template <class Address>
+void CryptoPan::Seen<Address>::add(const Address &address, const Address &pseudonym)
+{
+    if (2 * (used_ + 1) > slots_.size()) { // at most half full
+        std::vector<Slot> old(std::clamp<std::size_t>(slots_.size() * 2, 4096, kMostSlots));
+        old.swap(slots_);
+        used_ = 0;
+        if (slots_.size() > old.size()) // grown: what was seen stays; at the bound all goes
+            for (const Slot &slot : old)
+                if (slot.used)
+                    add(slot.address, slot.pseudonym);
+    }
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = HashOf(address) >> 40 & mask;
+    while (slots_[i].used)
+        i = (i + 1) & mask;
+    slots_[i] = {address, pseudonym, true};
+    ++used_;
+}
+
 Bits128 CryptoPan::flips(const Bits128 &address, int bits)
 {
     Bits128 pad;
@@ -76,24 +117,20 @@ Bits128 CryptoPan::flips(const Bits128 &address, int bits)
 
 quint32 CryptoPan::ipv4(quint32 address)
 {
-    if (const auto found = seen4_.find(address); found != seen4_.end())
-        return found->second;
-    if (seen4_.size() >= kMostSeen)
-        seen4_.clear();
+    if (const quint32 *seen = seen4_.find(address))
+        return *seen;
     const quint32 mapped = address ^ quint32(flips({std::uint64_t(address) << 32, 0}, 32).high >> 32);
-    seen4_.emplace(address, mapped);
+    seen4_.add(address, mapped);
     return mapped;
 }
 
 Bits128 CryptoPan::ipv6(const Bits128 &address)
 {
-    if (const auto found = seen6_.find(address); found != seen6_.end())
-        return found->second;
-    if (seen6_.size() >= kMostSeen)
-        seen6_.clear();
+    if (const Bits128 *seen = seen6_.find(address))
+        return *seen;
     const Bits128 f = flips(address, 128);
     const Bits128 mapped{address.high ^ f.high, address.low ^ f.low};
-    seen6_.emplace(address, mapped);
+    seen6_.add(address, mapped);
     return mapped;
 }
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace octavane {
 
@@ -33,12 +33,23 @@ public:
     static std::unique_ptr<CryptoPan> FromKeyFile(const std::string &path, std::string &reason);
 
 private:
-    struct Hash128 {
-        std::size_t operator()(const Bits128 &b) const { return std::hash<std::uint64_t>()(b.high * 31 + b.low); }
+    // Addresses seen, and their pseudonyms: open addressing over a table that doubles up
+    // to a bound and then starts again, so that a lookup costs one or two cache lines.
+    template <class Address>
+    class Seen {
+    public:
+        const Address *find(const Address &address) const;
+        void add(const Address &address, const Address &pseudonym);
+
+    private:
+        struct Slot {
+            Address address{}, pseudonym{};
+            bool used = false;
+        };
+        std::vector<Slot> slots_;
+        std::size_t used_ = 0;
     };
-    struct Same128 {
-        bool operator()(const Bits128 &a, const Bits128 &b) const { return a.high == b.high && a.low == b.low; }
-    };
+
     // The flips of the first `bits` bits of the address, whose bits stand first in `address`.
     Bits128 flips(const Bits128 &address, int bits);
 
@@ -46,8 +57,8 @@ private:
     std::unique_ptr<Cipher> cipher_;
     std::array<unsigned char, 16> pad_{};
     std::array<unsigned char, 128 * 16> blocks_{}, encrypted_{};
-    std::unordered_map<quint32, quint32> seen4_;
-    std::unordered_map<Bits128, Bits128, Hash128, Same128> seen6_;
+    Seen<quint32> seen4_;
+    Seen<Bits128> seen6_;
 };
 
 } // namespace octavane

@@ -22,8 +22,6 @@ constexpr std::array<unsigned char, 256> kClass = [] {
 
 unsigned char Class(char c) { return kClass[static_cast<unsigned char>(c)]; }
 
-bool Word(char c, bool colon) { return Class(c) & (colon ? kWord | kColon : kWord); }
-
 bool IsIPv4(std::string_view text)
 {
     std::string unused;
@@ -89,22 +87,28 @@ bool LikeIpv6(std::string_view run)
     return colons >= 3 && longest >= 3 && letter;
 }
 
-// The addresses of one run of word characters (with colons when `ipv6`).
-void ScanRun(std::string_view run, bool ipv6, std::vector<FoundText> &found)
+// The addresses of one run of word characters (with colons when `ipv6`); `seen` holds the
+// classes of its characters.
+void ScanRun(std::string_view run, bool ipv6, unsigned seen, std::vector<FoundText> &found)
 {
     const auto ipv4 = [&](std::string_view part) {
-        if (IsIPv4(part = WithoutFinalDots(part)))
+        part = WithoutFinalDots(part);
+        if (part.size() >= 7 && (Class(part[0]) & Class(part.back()) & kDigit) && IsIPv4(part))
             found.push_back({FoundText::Is::Ipv4, part});
     };
-    if (!ipv6 || run.find(':') == std::string_view::npos)
-        return ipv4(run);
+    if (!ipv6 || !(seen & kColon))
+        return seen & kDigit ? ipv4(run) : void();
     // A colon belongs to an IPv6 address, or else separates words ("host:10.0.0.1:443").
     std::string_view address = WithoutFinalDots(run);
     if (address.ends_with(':') && !address.ends_with("::"))
         address.remove_suffix(1);
+    // Without "::", an address has six colons at least.
+    const bool gap = address.find("::") != std::string_view::npos;
     // A word and a colon before an address are no part of it ("IPv6:2001:db8::25" in
     // Postfix logs, "added:2001:db8::30"): the longest run after a colon that is one.
-    if (const std::string_view v6 = TrailingIPv6(address); !v6.empty()) {
+    if (const std::string_view v6 = gap || std::count(address.begin(), address.end(), ':') >= 6 ? TrailingIPv6(address)
+                                                                                                  : std::string_view();
+        !v6.empty()) {
         // What stands before it is a word, or the first groups of a text like an address.
         const std::string_view before = address.substr(0, address.size() - v6.size());
         const bool word = before.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos
@@ -115,6 +119,8 @@ void ScanRun(std::string_view run, bool ipv6, std::vector<FoundText> &found)
     }
     if (const std::string_view whole = WithoutFinalDots(run); LikeIpv6(whole))
         return found.push_back({FoundText::Is::AddressLike, whole});
+    if (!(seen & kDigit))
+        return;
     std::size_t start = 0;
     while (start <= run.size()) {
         const std::size_t colon = std::min(run.find(':', start), run.size());
@@ -123,9 +129,24 @@ void ScanRun(std::string_view run, bool ipv6, std::vector<FoundText> &found)
     }
 }
 
-// Adds the chains of four or more short numbers joined by dots or by dashes that are not
-// all inside the addresses found, and merges what overlaps.
-void AddAddressLike(std::string_view line, std::vector<FoundText> &found)
+// The digits that end at `end` (`before`) or start after `at`.
+const char *NumberStart(const char *end, const char *lineStart)
+{
+    while (end > lineStart && (Class(end[-1]) & kDigit))
+        --end;
+    return end;
+}
+const char *NumberEnd(const char *start, const char *lineEnd)
+{
+    while (start < lineEnd && (Class(*start) & kDigit))
+        ++start;
+    return start;
+}
+
+// Adds the chains of four or more numbers of one to three digits, joined by single dots
+// or by single dashes, that are not all inside the addresses found, and merges what
+// overlaps.
+void AddAddressLike(std::string_view line, const std::vector<const char *> &joints, std::vector<FoundText> &found)
 {
     const std::size_t addresses = found.size();
     const auto inside = [&](const char *at) {
@@ -133,33 +154,29 @@ void AddAddressLike(std::string_view line, std::vector<FoundText> &found)
             return at >= f.text.data() && at < f.text.data() + f.text.size();
         });
     };
-    const char *const end = line.data() + line.size();
-    for (const char *p = line.data(); p < end;) {
-        if (!(Class(*p) & kDigit) || (p > line.data() && (Class(p[-1]) & kDigit))) {
-            ++p;
-            continue;
+    const char *const begin = line.data(), *const end = begin + line.size();
+    const auto linked = [&](const char *a, const char *b) {
+        return *a == *b && b - a >= 2 && b - a <= 4 && NumberEnd(a + 1, end) == b;
+    };
+    for (std::size_t i = 0; i < joints.size();) {
+        std::size_t j = i;
+        while (j + 1 < joints.size() && linked(joints[j], joints[j + 1]))
+            ++j;
+        const std::size_t next = j + 1;
+        // A number of more than three digits ends a chain.
+        while (i <= j && joints[i] - NumberStart(joints[i], begin) > 3)
+            ++i;
+        while (j + 1 > i && NumberEnd(joints[j] + 1, end) - joints[j] - 1 > 3)
+            --j;
+        if (j + 1 >= i + 3) {
+            const char *first = NumberStart(joints[i], begin), *last = NumberEnd(joints[j] + 1, end);
+            bool outside = !inside(first);
+            for (std::size_t k = i; k <= j; ++k)
+                outside = outside || !inside(joints[k] + 1);
+            if (outside)
+                found.push_back({FoundText::Is::AddressLike, std::string_view(first, std::size_t(last - first))});
         }
-        // A chain from p: numbers of one to three digits, one separator between them.
-        const char *chainEnd = p, *q = p;
-        char separator = 0;
-        int numbers = 0;
-        bool outside = false;
-        for (;;) {
-            const char *number = q;
-            while (q < end && (Class(*q) & kDigit))
-                ++q;
-            if (q - number > 3)
-                break;
-            ++numbers;
-            outside = outside || !inside(number);
-            chainEnd = q;
-            if (q + 1 >= end || (*q != '.' && *q != '-') || (separator && *q != separator) || !(Class(q[1]) & kDigit))
-                break;
-            separator = *q++;
-        }
-        if (numbers >= 4 && outside && (chainEnd == end || !(Class(*chainEnd) & kDigit)))
-            found.push_back({FoundText::Is::AddressLike, std::string_view(p, std::size_t(chainEnd - p))});
-        p = std::max(q, p + 1);
+        i = next;
     }
     if (found.size() == addresses)
         return;
@@ -183,21 +200,33 @@ void AddAddressLike(std::string_view line, std::vector<FoundText> &found)
 void ScanAddresses(std::string_view line, bool ipv6, std::vector<FoundText> &found)
 {
     found.clear();
-    std::size_t i = 0;
-    bool digits = false;
-    while (i < line.size()) {
-        if (!Word(line[i], ipv6)) {
-            ++i;
+    const unsigned char wordClass = ipv6 ? kWord | kColon : kWord;
+    const char *const begin = line.data(), *const end = begin + line.size();
+    // The dots and dashes between two digits: where the chains of numbers are.
+    thread_local std::vector<const char *> joints;
+    joints.clear();
+    const auto joint = [&](const char *at) {
+        if (at > begin && at + 1 < end && (Class(at[-1]) & Class(at[1]) & kDigit))
+            joints.push_back(at);
+    };
+    for (const char *p = begin; p < end;) {
+        if (!(Class(*p) & wordClass)) {
+            if (*p == '-')
+                joint(p);
+            ++p;
             continue;
         }
-        std::size_t end = i;
-        for (; end < line.size() && Word(line[end], ipv6); ++end)
-            digits = digits || (Class(line[end]) & kDigit);
-        ScanRun(line.substr(i, end - i), ipv6, found);
-        i = end;
+        const char *start = p;
+        unsigned seen = 0;
+        for (; p < end && (Class(*p) & wordClass); ++p) {
+            seen |= Class(*p);
+            if (*p == '.')
+                joint(p);
+        }
+        ScanRun(std::string_view(start, std::size_t(p - start)), ipv6, seen, found);
     }
-    if (digits)
-        AddAddressLike(line, found);
+    if (joints.size() >= 3)
+        AddAddressLike(line, joints, found);
 }
 
 void FindAddresses(std::string_view line, bool ipv6, std::vector<std::string_view> &found)

@@ -20,6 +20,7 @@ cases=(
   "octavane-cli --columns full,dotsh"   "octavane-cli --columns full,dotshort"
   "octavane-cli -qo $dir/sav"           "octavane-cli -qo $dir/saved.tsv"
   "octavane-cli --as r"                 "octavane-cli --as ranges"
+  "octavane-cli --anonymize car"        "octavane-cli --anonymize careful"
 )
 mkfifo "$dir/keys"
 exec 3<>"$dir/keys"
