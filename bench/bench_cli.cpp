@@ -194,12 +194,8 @@ bool LogRewriting(const QString &cli, const QTemporaryDir &dir, long long rows)
         best(anonymize, Run(cli, {"--extract", "--rewrite", "--decode", "--anonymize", "standard", "-f", log}).first);
         best(pseudonymize, Run(cli, {"--extract", "--rewrite", "--decode", "--pseudonymize", key.fileName(), "-f", log}).first);
     }
-    std::printf("log_lines %lld (a fifth IPv6 or NAT64, 100,000 clients)
-ipv6loganon_standard_s %.3f
-"
-                "rewrite_anonymize_standard_s %.3f (%.2f x ipv6loganon)
-rewrite_pseudonymize_s %.3f (%.2f x anonymize)
-",
+    std::printf("log_lines %lld (a fifth IPv6 or NAT64, 100,000 clients)\nipv6loganon_standard_s %.3f\n"
+                "rewrite_anonymize_standard_s %.3f (%.2f x ipv6loganon)\nrewrite_pseudonymize_s %.3f (%.2f x anonymize)\n",
                 rows, peer, anonymize, anonymize / peer, pseudonymize, pseudonymize / anonymize);
     QFile::remove(log);
     return anonymize > 0 && pseudonymize > 0;
