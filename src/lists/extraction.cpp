@@ -24,8 +24,14 @@ unsigned char Class(char c) { return kClass[static_cast<unsigned char>(c)]; }
 
 bool IsIPv4(std::string_view text)
 {
+    if (text.size() < 7 || text.size() > 15)
+        return false;
+    // Words of a log are mostly no address: those of digits and dots only are read.
+    for (const char c : text)
+        if ((c < '0' || c > '9') && c != '.')
+            return false;
     std::string unused;
-    return text.size() >= 7 && text.size() <= 15 && ReadStrictIPv4(text, unused).has_value();
+    return ReadStrictIPv4(text, unused).has_value();
 }
 
 // A run without its sentence-ending dots.
@@ -89,7 +95,7 @@ bool LikeIpv6(std::string_view run)
 
 // The addresses of one run of word characters (with colons when `ipv6`); `seen` holds the
 // classes of its characters.
-void ScanRun(std::string_view run, bool ipv6, unsigned seen, std::vector<FoundText> &found)
+void ScanRun(std::string_view run, bool ipv6, unsigned seen, bool like, std::vector<FoundText> &found)
 {
     const auto ipv4 = [&](std::string_view part) {
         part = WithoutFinalDots(part);
@@ -113,11 +119,11 @@ void ScanRun(std::string_view run, bool ipv6, unsigned seen, std::vector<FoundTe
         const std::string_view before = address.substr(0, address.size() - v6.size());
         const bool word = before.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos
                           || before.find_first_of("0123456789:", 0) == before.size() - 1;
-        if (before.empty() || word || !LikeIpv6(address))
+        if (before.empty() || word || !like || !LikeIpv6(address))
             return found.push_back({FoundText::Is::Ipv6, v6});
         return found.push_back({FoundText::Is::AddressLike, address});
     }
-    if (const std::string_view whole = WithoutFinalDots(run); LikeIpv6(whole))
+    if (const std::string_view whole = WithoutFinalDots(run); like && LikeIpv6(whole))
         return found.push_back({FoundText::Is::AddressLike, whole});
     if (!(seen & kDigit))
         return;
@@ -197,7 +203,7 @@ void AddAddressLike(std::string_view line, const std::vector<const char *> &join
 
 } // namespace
 
-void ScanAddresses(std::string_view line, bool ipv6, std::vector<FoundText> &found)
+void ScanAddresses(std::string_view line, bool ipv6, std::vector<FoundText> &found, bool like)
 {
     found.clear();
     const unsigned char wordClass = ipv6 ? kWord | kColon : kWord;
@@ -206,7 +212,7 @@ void ScanAddresses(std::string_view line, bool ipv6, std::vector<FoundText> &fou
     thread_local std::vector<const char *> joints;
     joints.clear();
     const auto joint = [&](const char *at) {
-        if (at > begin && at + 1 < end && (Class(at[-1]) & Class(at[1]) & kDigit))
+        if (like && at > begin && at + 1 < end && (Class(at[-1]) & Class(at[1]) & kDigit))
             joints.push_back(at);
     };
     for (const char *p = begin; p < end;) {
@@ -223,7 +229,7 @@ void ScanAddresses(std::string_view line, bool ipv6, std::vector<FoundText> &fou
             if (*p == '.')
                 joint(p);
         }
-        ScanRun(std::string_view(start, std::size_t(p - start)), ipv6, seen, found);
+        ScanRun(std::string_view(start, std::size_t(p - start)), ipv6, seen, like, found);
     }
     if (joints.size() >= 3)
         AddAddressLike(line, joints, found);
@@ -232,7 +238,7 @@ void ScanAddresses(std::string_view line, bool ipv6, std::vector<FoundText> &fou
 void FindAddresses(std::string_view line, bool ipv6, std::vector<std::string_view> &found)
 {
     thread_local std::vector<FoundText> all;
-    ScanAddresses(line, ipv6, all);
+    ScanAddresses(line, ipv6, all, false);
     found.clear();
     for (const FoundText &f : all)
         if (f.is != FoundText::Is::AddressLike)

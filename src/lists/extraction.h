@@ -26,6 +26,7 @@ void FindAddresses(std::string_view line, bool ipv6, std::vector<std::string_vie
 // found ("1.2.3.4.5", "v1.2.3.4", "010.1.2.3"); with `ipv6` also a run of hex digits and
 // colons that holds "::", or three colons and a group of three or four digits, and is no
 // address ("2001:db8::1::2"). Where such a text overlaps an address, the text covers both.
-void ScanAddresses(std::string_view line, bool ipv6, std::vector<FoundText> &found);
+// Without `like`, the addresses alone, as FindAddresses finds them.
+void ScanAddresses(std::string_view line, bool ipv6, std::vector<FoundText> &found, bool like = true);
 
 } // namespace octavane
