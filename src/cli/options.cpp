@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "cli/escape.h"
+#include "cli/nearest.h"
 
 #include <algorithm>
 
@@ -109,9 +110,9 @@ byte with its quoting, followed by the columns (in the input's format unless
 and kept as it is.
 
 Extracting (--extract): every IPv4 address inside each line (with --decode, IPv6
-addresses too) gives a row with the columns line and original first. A line
-without an address gives nothing, and the status is 0 whenever the input could be
-read.
+addresses too) gives a row with the columns line and original first, or exactly
+the columns --columns names. A line without an address gives nothing, and the
+status is 0 whenever the input could be read.
 
 An input that starts with a UTF-16 byte-order mark is read as UTF-16 (but for
 --window, which reads its bytes as the batch window does).
@@ -172,8 +173,12 @@ std::vector<Column> ParseColumns(std::string_view list)
         const std::size_t comma = list.find(',', start);
         const std::string_view name = list.substr(start, comma == std::string_view::npos ? comma : comma - start);
         const Column *column = FindColumn(name);
-        if (!column)
-            throw UsageError{"unknown column " + Quoted(name)};
+        if (!column) {
+            std::vector<std::string_view> names;
+            for (const Column &c : Columns())
+                names.push_back(c.name);
+            throw UsageError{"unknown column " + Quoted(name) + DidYouMean(name, names)};
+        }
         if (std::find(columns.begin(), columns.end(), *column) != columns.end())
             throw UsageError{"column " + Quoted(name) + " is named twice"};
         columns.push_back(*column);
@@ -211,6 +216,8 @@ bool Apply(const OptionSpec &option, const std::string &value, ParsedCommandLine
         else if (value == "csv") o.format = Format::Csv;
         else if (value == "jsonl") o.format = Format::Jsonl;
         else if (value == "table") o.format = Format::Table;
+        else if (const std::string near = DidYouMean(value, kFormatNames); !near.empty())
+            throw UsageError{"unknown format " + Quoted(value) + near};
         else throw UsageError{"unknown format " + Quoted(value) + " (tsv, csv, jsonl or table)"};
     } else if (name == "columns") {
         o.columns = ParseColumns(value);
@@ -287,7 +294,7 @@ void Settle(Options &o, bool columnsGiven, bool formatGiven)
             for (const FormInfo &form : CompatibleForms())
                 o.columns.push_back(FormColumn(form.form));
     }
-    if (o.extract) { // the line and the address found come first
+    if (o.extract && !columnsGiven) { // the line and the address found come first
         std::erase_if(o.columns, [](const Column &c) {
             return c.kind == ColumnKind::Line || c == FormColumn(AddressForm::Original);
         });

@@ -122,16 +122,18 @@ void TestDecode::noIpv4_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("settings");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("unspecified") << "::" << "" << "no IPv4 inside ::: it is the unspecified address";
-    QTest::newRow("loopback") << "0::1" << "" << "no IPv4 inside ::1: it is the loopback address";
-    QTest::newRow("loopback as a /128") << "::1/128" << "" << "no IPv4 inside ::1: it is the loopback address";
-    QTest::newRow("documentation") << "2001:DB8::1" << "" << "no IPv4 inside 2001:db8::1: it is under no known embedding";
-    QTest::newRow("link-local without ISATAP") << "fe80::1" << "" << "no IPv4 inside fe80::1: it is under no known embedding";
+    QTest::newRow("unspecified") << "::" << "" << "no IPv4 address inside '::': it is the unspecified address";
+    QTest::newRow("loopback") << "0::1" << "" << "no IPv4 address inside '::1': it is the loopback address";
+    QTest::newRow("loopback as a /128") << "::1/128" << "" << "no IPv4 address inside '::1': it is the loopback address";
+    QTest::newRow("documentation") << "2001:DB8::1" << "" << "no IPv4 address inside '2001:db8::1': it is a documentation address";
+    QTest::newRow("link-local without ISATAP") << "fe80::1" << "" << "no IPv4 address inside 'fe80::1': it is a link-local address";
     QTest::newRow("reverse name of no embedding")
         << "1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa" << ""
-        << "no IPv4 inside 2001:db8::1: it is under no known embedding";
+        << "no IPv4 address inside '2001:db8::1': it is a documentation address";
+    QTest::newRow("no known embedding, quoted before the colon") << "2001:db9:100::" << ""
+        << "no IPv4 address inside '2001:db9:100::': it is under no known embedding";
     QTest::newRow("bits 64 to 71 under a /64") << "2001:db8:122:344:ff00:2:2100:0" << "2001:db8:122:344::/64"
-        << "no IPv4 inside 2001:db8:122:344:ff00:2:2100:0: bits 64 to 71 are not zero under its /64 NAT64 prefix (RFC 6052)";
+        << "no IPv4 address inside '2001:db8:122:344:ff00:2:2100:0': bits 64 to 71 are not zero under its /64 NAT64 prefix (RFC 6052)";
     QTest::newRow("zone index") << "fe80::1%eth0" << "" << "a zone index ('%eth0') names a link, not an address";
     QTest::newRow("port 0") << "[2001:db8::1]:0" << "" << "not a port from 1 to 65535: '0'";
     QTest::newRow("a percent sign in the port is no zone") << "[2001:db8::1]:%0" << "" << "not a port from 1 to 65535: '%0'";
