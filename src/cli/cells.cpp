@@ -98,13 +98,13 @@ std::span<const Cell> CellMaker::read(std::string_view original, const Decoded &
             }
             break;
         case ColumnKind::Server:
-            if (d.kind == EmbeddingKind::Teredo && !d.network()) {
+            if (d.kind == EmbeddingKind::Teredo) {
                 const char *serverEnd = WriteDotted(d.server, buffer);
                 cell = {std::string_view(buffer, std::size_t(serverEnd - buffer)), {}};
             }
             break;
         case ColumnKind::Port:
-            if (d.kind == EmbeddingKind::Teredo && !d.network())
+            if (d.kind == EmbeddingKind::Teredo)
                 cell = numberCell(c, d.port);
             break;
         case ColumnKind::Class:

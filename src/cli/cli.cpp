@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include "cli/discovery.h"
 #include "cli/escape.h"
 #include "cli/options.h"
 #include "cli/output.h"
@@ -362,10 +363,14 @@ bool ReadInput(const std::string &path, int in, const Options &options, Converte
     return ok;
 }
 
-// After standard output's reader has gone: ends quietly, as the signal would have.
+// Whether the caller ignores SIGPIPE: then a closed pipe is a failed write like any other.
+bool callerIgnoresSigpipe = false;
+
+// After standard output's reader has gone: ends quietly, as the signal would have,
+// unless the caller ignores the signal.
 void EndOnClosedPipe(const FdDevice &out)
 {
-    if (out.error() != EPIPE)
+    if (out.error() != EPIPE || callerIgnoresSigpipe)
         return;
     std::signal(SIGPIPE, SIG_DFL);
     std::raise(SIGPIPE);
@@ -384,14 +389,8 @@ bool WriteText(FdDevice &out, FdDevice &err, const std::string &text)
 
 int Convert(const Options &options, int in, FdDevice &out, Sink &err)
 {
-    std::optional<ReplaceFile> file;
-    QIODevice *device = &out;
-    if (options.output && *options.output != "-") {
-        file.emplace(*options.output);
-        file->open();
-        device = &file->device();
-    }
-    Sink sink(*device, file ? Escaped(*options.output) : std::string("standard output"));
+    RowOutput output(out, options.output);
+    Sink &sink = output.sink();
     const bool records = options.input != InputSyntax::Lines;
     const bool sameSyntax = options.format == (options.input == InputSyntax::Csv ? Format::Csv : Format::Tsv);
     const std::unique_ptr<Writer> writer =
@@ -411,9 +410,8 @@ int Convert(const Options &options, int in, FdDevice &out, Sink &err)
     err.flush();
     writer->finish();
     if (unreadable)
-        return 2; // the -o file stays as it was: the temporary file goes with `file`
-    if (file)
-        file->commit();
+        return 2; // the -o file stays as it was: the temporary file goes with `output`
+    output.commit();
     return converter.failed() ? 1 : 0;
 }
 
@@ -422,7 +420,9 @@ int Convert(const Options &options, int in, FdDevice &out, Sink &err)
 int Run(int argc, char **argv, int in, int out, int err)
 {
     // A closed pipe is seen as EPIPE: standard output's ends the program quietly, standard
-    // error's loses the diagnostics only.
+    // error's loses the diagnostics only. A signal the caller ignores stays ignored.
+    struct sigaction old {};
+    callerIgnoresSigpipe = sigaction(SIGPIPE, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
     std::signal(SIGPIPE, SIG_IGN);
     FdDevice output(out), errors(err);
     output.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -444,7 +444,12 @@ int Run(int argc, char **argv, int in, int out, int err)
     diagnostics.setLossy();
     std::string failure;
     try {
-        return Convert(parsed.options, in, output, diagnostics);
+        if (parsed.options.discoverNat64)
+            return PrintNat64Discovery(parsed.options, output, diagnostics);
+        if (!parsed.options.nat64Auto)
+            return Convert(parsed.options, in, output, diagnostics);
+        Options options = parsed.options;
+        return DiscoverNat64Prefixes(options, diagnostics) ? Convert(options, in, output, diagnostics) : 2;
     } catch (const Failure &f) {
         failure = f.description().toStdString();
     } catch (const std::bad_alloc &) {

@@ -4,6 +4,7 @@
 #include "cli/columns.h"
 #include "conversion/decode.h"
 #include "conversion/embeddings.h"
+#include "lists/dns_client.h"
 
 #include <optional>
 #include <span>
@@ -41,28 +42,38 @@ struct Options {
     InputSyntax input = InputSyntax::Lines;
     std::string field;         // --field: a name or a 1-based number
     bool extract = false;      // find the addresses inside lines of free text
+    // --nat64-prefix auto: the network's prefixes (RFC 7050) go among the given ones at
+    // this place, found before the first row.
+    std::optional<std::size_t> nat64Auto;
+    bool discoverNat64 = false; // print the network's prefixes and exit
+    std::optional<dns::Server> dnsServer; // else the system's resolvers
+    std::chrono::milliseconds dnsTimeout = dns::kDefaultTimeout;
 };
 
 // What an option takes: nothing, or a value of some kind (which tells a shell what to
 // complete after it).
 enum class Takes { Nothing, Text, File, Format, Columns };
 
+struct ParsedCommandLine {
+    enum class Action { Run, Help, Version, Usage } action = Action::Run;
+    Options options;
+    std::string error;        // for Usage, with the user's text escaped for a terminal
+    bool formatGiven = false; // else a csv or tsv input sets the format
+};
+
 struct OptionSpec {
     char shortName; // 0 for none
     std::string_view longName;
     Takes takes;
+    // What the option does to the parse, given its value (empty for Takes::Nothing);
+    // a wrong value throws the usage error that the parse reports.
+    void (*apply)(ParsedCommandLine &parsed, const std::string &value);
 };
 
 // Every option, the parser's and the shell completion's one table.
 std::span<const OptionSpec> OptionTable();
 // The names --format accepts.
 std::span<const std::string_view> FormatNames();
-
-struct ParsedCommandLine {
-    enum class Action { Run, Help, Version, Usage } action = Action::Run;
-    Options options;
-    std::string error; // for Usage, with the user's text escaped for a terminal
-};
 
 // The arguments without the program's name.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string_view> &arguments);

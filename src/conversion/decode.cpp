@@ -63,21 +63,20 @@ constexpr std::array<unsigned char, 256> kMarks = [] {
     return marks;
 }();
 
-// Finds the embedding of an address; NoEmbedding, Nat64Bits64To71 or None.
+// Finds the embedding of an address; NoEmbedding, Nat64Bits64To71, LocalUseNat64 or None.
 NoIpv4 Locate(const Bits128 &bits, const DecodeSettings &settings, Placement &p, int &nat64Length)
 {
     const Nat64Prefix *best = nullptr;
     for (const Nat64Prefix &prefix : settings.nat64)
         if ((!best || prefix.length > best->length) && Under(bits, prefix.bytes, prefix.length))
             best = &prefix;
-    nat64Length = best                                                   ? best->length
-                  : bits.high == kWellKnownHigh && bits.low >> 32 == 0 ? 96
-                  : bits.high >> 16 == kLocalUseHigh                   ? 48
-                                                                       : 0;
+    if (!best && bits.high >> 16 == kLocalUseHigh)
+        return NoIpv4::LocalUseNat64; // its prefix's length is never guessed
+    nat64Length = best ? best->length : bits.high == kWellKnownHigh && bits.low >> 32 == 0 ? 96 : 0;
     if (nat64Length) {
         p.kind = EmbeddingKind::Nat64;
-        if (!best || nat64Length == 96) {
-            p.start = 96; // RFC 8215's local-use /48 is read as a /96 inside it
+        if (nat64Length == 96) {
+            p.start = 96;
             return NoIpv4::None;
         }
         p.start = nat64Length;
@@ -407,6 +406,9 @@ std::string NoIpv4Reason(std::string_view text, const Decoded &decoded, const De
     case NoIpv4::Unspecified: return inside + "it is the unspecified address";
     case NoIpv4::Loopback: return inside + "it is the loopback address";
     case NoIpv4::NoEmbedding: return inside + std::string(NoEmbeddingReason(v6 ? bytes : named));
+    case NoIpv4::LocalUseNat64:
+        return inside + "it is under the local-use 64:ff9b:1::/48, whose NAT64 prefixes have any length"
+                        " (RFC 8215): name yours with --nat64-prefix";
     case NoIpv4::Nat64Bits64To71:
     case NoIpv4::LengthOffIpv4: {
         Placement p;

@@ -283,6 +283,12 @@ void TestCli::invocations_data()
         << QStringList{"--extract", "--decode", "--columns", "line,original,ipv4", "--no-header"}
         << QByteArray("postfix/smtpd[811]: connect from unknown[IPv6:2001:db8::25]\nhelo=<[IPv6:::ffff:192.0.2.1]> host:10.0.0.3:443\n")
         << QByteArray("1\t2001:db8::25\t\n2\t::ffff:192.0.2.1\t192.0.2.1\n2\t10.0.0.3\t10.0.0.3\n") << QByteArray() << 0;
+    QTest::newRow("a Teredo network's server and port; the local-use NAT64 /48 needs its prefix")
+        << QStringList{"--decode", "--columns", "kind,ipv4,server,port", "--no-header"}
+        << QByteArray("2001:0:4136:e378:8000:63bf:3fff:fd00/120\n64:ff9b:1:c000:2:2100::\n")
+        << QByteArray("teredo\t192.0.2.0/24\t65.54.227.120\t40000\n\t\t\t\n")
+        << QByteArray("-:2: no IPv4 address inside '64:ff9b:1:c000:2:2100::': it is under the local-use 64:ff9b:1::/48, whose NAT64 "
+                      "prefixes have any length (RFC 8215): name yours with --nat64-prefix: '64:ff9b:1:c000:2:2100::'\n") << 1;
     QTest::newRow("extract as jsonl names the line once") << QStringList{"--extract", "--format", "jsonl", "--columns", "line,original,short"}
         << QByteArray("x\nfrom 10.0.0.1\n")
         << QByteArray("{\"original\":\"10.0.0.1\",\"short\":\"::0A00:0001\",\"file\":\"-\",\"line\":2,\"errors\":[]}\n")
@@ -385,6 +391,9 @@ void TestCli::shellInvocations_data()
         << 1 << QByteArray() << QByteArray("1.2.3.4\nx\n");
     QTest::newRow("an argument that is not UTF-8") << "$CLI --no-header --columns original \"$(printf '1.2.3.4\\303')\"" << 1
         << QByteArray("args:1: not UTF-8: '1.2.3.4\\xc3'\n") << QByteArray("1.2.3.4\xEF\xBF\xBD\n");
+    QTest::newRow("an ignored SIGPIPE stays ignored: a closed pipe is a failed write")
+        << "yes 1.2.3.4 | head -n 100000 > big; trap '' PIPE; ($CLI -f big; echo \"status $?\" >&2) | true" << 0
+        << QByteArray("octavane-cli: cannot write standard output: Broken pipe\nstatus 2\n") << QByteArray();
     QTest::newRow("a pipe read as cat reads it") << "mkfifo p && (printf '1.2.3.4\\n' > p &) && $CLI -f p > /dev/null" << 0
         << QByteArray() << QByteArray();
 #ifndef OCTAVANE_SANITIZED // the sanitizers reserve more address space than the limit leaves
