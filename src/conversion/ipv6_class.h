@@ -2,7 +2,7 @@
 // in the IANA IPv6 special-purpose registry where one says more than "no embedding".
 #pragma once
 
-#include "conversion/embeddings.h"
+#include "conversion/ipv6_address.h"
 
 #include <string_view>
 

@@ -9,19 +9,11 @@ constexpr std::uint16_t kTypeAaaa = 28, kTypeCname = 5, kTypeDname = 39, kClassI
 constexpr std::string_view kIpv4Only = "ipv4only.arpa";
 constexpr std::uint32_t kWellKnown170 = 0xC00000AA, kWellKnown171 = 0xC00000AB;
 
-// The IPv4 address at the RFC 6052 position of a prefix length: the four bytes from the
-// prefix's end on, byte 8 (bits 64 to 71) skipped.
-std::uint32_t EmbeddedIpv4(const Ipv6Bytes &bytes, int length)
-{
-    std::uint32_t address = 0;
-    for (int at = length / 8, n = 0; n < 4; ++at) {
-        if (at == 8)
-            continue;
-        address = address << 8 | bytes[std::size_t(at)];
-        ++n;
-    }
-    return address;
-}
+// The IPv4 address at the RFC 6052 position of a prefix length.
+std::uint32_t EmbeddedIpv4(const Ipv6Bytes &bytes, int length) { return Nat64Extract(Bits128::Of(bytes), length); }
+
+// Whether bits 64 to 71 are zero, as RFC 6052 requires.
+bool ReservedBitsZero(const Ipv6Bytes &bytes) { return Nat64ReservedBitsZero(Bits128::Of(bytes)); }
 
 // The message read front to back; every read is bounds-checked.
 class Reader {
@@ -196,7 +188,7 @@ PrefixReading ReadNat64Prefixes(std::span<const Ipv6Bytes> records)
     PrefixReading reading;
     for (const Ipv6Bytes &record : records) {
         const std::string text = FormatIPv6(record).toStdString();
-        if (record[8] != 0) {
+        if (!ReservedBitsZero(record)) {
             reading.ignored.push_back(text + ": bits 64 to 71 are not zero");
             continue;
         }
@@ -209,7 +201,7 @@ PrefixReading ReadNat64Prefixes(std::span<const Ipv6Bytes> records)
         for (const Position &p : positions) { // confirmed by the other address under the same prefix?
             const Nat64Prefix prefix = PrefixOf(record, p.length);
             for (const Ipv6Bytes &other : records)
-                if (other[8] == 0 && EmbeddedIpv4(other, p.length) == (p.address ^ 1)
+                if (ReservedBitsZero(other) && EmbeddedIpv4(other, p.length) == (p.address ^ 1)
                     && SamePrefix(PrefixOf(other, p.length), prefix))
                     chosen = chosen.value_or(p);
         }

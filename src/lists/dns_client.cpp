@@ -1,6 +1,6 @@
 #include "dns_client.h"
 
-#include "conversion/ipv6_text.h"
+#include "conversion/address_text.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

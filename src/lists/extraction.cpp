@@ -1,7 +1,6 @@
 #include "extraction.h"
 
-#include "conversion/embeddings.h"
-#include "conversion/ipv6_text.h"
+#include "conversion/address_text.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 // The DNS64 answer as the command line and the windows read it: crafted messages, the
 // prefixes read back from records, and the resolver addresses a user may give.
-#include "conversion/ipv6_text.h"
+#include "conversion/address_text.h"
 #include "lists/dns_client.h"
 
 #include <QTest>
