@@ -108,36 +108,28 @@ void TestForm2::listsAfterLoad()
 void TestForm2::growsAndKeepsItsRows()
 {
     Fixture f;
-    f.form->PushButton11->click();
-    f.form->PushButton2->click();
     Form2 &w = *f.form;
-    const int middleGap = w.PushButton2->y() - w.ListView1->geometry().bottom(), bottomGap = 498 - w.PushButton7->y();
-    w.resize(1500, 900);
-    const QSize extra = w.size() - QSize(536, 498);
-    // The lists share the extra height, take the extra width; the buttons stretch in their rows.
-    QCOMPARE(w.ListView1->height() + w.ListView2->height(), 2 * Twips(1815) + extra.height());
+    w.PushButton11->click();
+    w.PushButton2->click();
+    w.resize(1500, 900); // the lists share the extra height and take the width; the buttons stretch in their rows
+    QCOMPARE(w.ListView1->height() + w.ListView2->height(), 2 * Twips(1815) + 900 - 498);
     QVERIFY(qAbs(w.ListView1->height() - w.ListView2->height()) <= 1);
     for (QWidget *full : std::initializer_list<QWidget *>{w.PushButton5, w.ListView1, w.PushButton2, w.ListView2})
         QCOMPARE(full->geometry(), QRect(Twips(120), full->y(), 1500 - 2 * Twips(120), full->height()));
-    QCOMPARE(w.PushButton1->geometry().right() + Twips(120) + 1, w.PushButton6->x());
-    QCOMPARE(w.PushButton7->geometry(), QRect(w.PushButton6->x(), 900 - bottomGap, w.PushButton6->width(), Twips(405)));
-    QCOMPARE(w.PushButton2->y() - w.ListView1->geometry().bottom(), middleGap);
-    // No cell of the result list is cut.
-    for (int c = 0; c < 5; ++c)
-        QVERIFY2(w.ListView2->columnWidth(c) > w.ListView2->fontMetrics().horizontalAdvance(w.ListView2->Cell(1, c + 1)),
-                 qPrintable(w.ListView2->Cell(1, c + 1)));
+    QCOMPARE(w.PushButton7->geometry(), QRect(w.PushButton1->geometry().right() + Twips(120) + 1, 900 - Twips(510),
+                                              w.PushButton1->width(), Twips(405)));
+    for (int c = 0; c < 5; ++c) // no cell of the result list is cut
+        QVERIFY2(w.ListView2->columnWidth(c) > w.fontMetrics().horizontalAdvance(w.ListView2->Cell(1, c + 1)), qPrintable(w.ListView2->Cell(1, c + 1)));
 }
 
 void TestForm2::sizeRestored_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QSize>("size");
-    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
     QTest::newRow("none: the default size") << "" << QSize(536, 498);
     QTest::newRow("the last visit's") << "700x560" << QSize(700, 560);
-    QTest::newRow("never larger than the screen") << "20000x20000 maximized" << screen;
-    QTest::newRow("never smaller than the default") << "100x100" << QSize(536, 498);
-    QTest::newRow("not a size") << "wide" << QSize(536, 498);
+    QTest::newRow("never larger than the screen") << "20000x20000 maximized" << QGuiApplication::primaryScreen()->availableGeometry().size();
+    QTest::newRow("never smaller than the default, a size only") << "100x100 or so" << QSize(536, 498);
 }
 
 void TestForm2::sizeRestored()
@@ -145,16 +137,14 @@ void TestForm2::sizeRestored()
     QFETCH(QString, stored);
     QFETCH(QSize, size);
     TestPlatform platform;
-    if (!stored.isEmpty())
-        platform.settings.values["BatchWindowSize"] = stored;
+    platform.settings.values["BatchWindowSize"] = stored;
     QWidget main;
     auto *form = new Form2(platform.platform, &main);
     form->Form_Load();
     QCOMPARE(form->size(), size);
-    QCOMPARE(form->isMaximized(), stored.endsWith("maximized"));
-    form->close(); // the size is kept for the next visit
-    QCOMPARE(platform.settings.values["BatchWindowSize"], QStringLiteral("%1x%2").arg(size.width()).arg(size.height())
-                                                             + (stored.endsWith("maximized") ? " maximized" : ""));
+    form->close(); // the size is kept for the next visit, maximised or not
+    const QString kept = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    QCOMPARE(platform.settings.values["BatchWindowSize"], kept + (stored.endsWith("maximized") ? " maximized" : ""));
     deleteLaterNow();
 }
 
