@@ -153,7 +153,7 @@ void Form2::CheckList()
     bool whole = false;
     DecodeSettings settings;
     s.run(100, [&] {
-        settings.nat64.push_back(StoredNat64Prefix(*platform_.settings));
+        settings = WindowDecodeSettings(platform_);
         // The same functions as the run; the window stays responsive meanwhile, and a
         // list that changes under the check ends it without marks.
         const ListModel &model = ListView1->model();

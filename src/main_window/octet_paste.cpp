@@ -119,9 +119,7 @@ bool OctetPaste::pasteAddress()
     Steps s(*platform_.messages, locations::form1Paste);
     PastedText pasted;
     s.run(100, [&] {
-        DecodeSettings settings;
-        settings.nat64.push_back(StoredNat64Prefix(*platform_.settings));
-        pasted = ReadPastedText(platform_.clipboard->text(), settings);
+        pasted = ReadPastedText(platform_.clipboard->text(), WindowDecodeSettings(platform_));
     });
     if (pasted.is == PastedText::Is::Other)
         return false;
