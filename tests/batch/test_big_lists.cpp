@@ -332,10 +332,8 @@ void TestBigLists::rewritingEntries()
         w.form.ListView1->Add(row);
     w.form.ListView1->model().publish();
     w.selectRows(w.form.ListView1, selected);
-    // The menu says which rows the entry acts on: the selected ones when there are several.
-    QCOMPARE(ToolCaption(entry, ToolRows(w.form.ListView1->selectedRanges()), rows.size()),
-             entry + (selected.size() > 1 ? QStringLiteral(" (%1 selected)").arg(selected.size())
-                                          : QStringLiteral(" (all %1)").arg(rows.size())));
+    QCOMPARE(ToolCaption(entry, ToolRows(w.form.ListView1->selectedRanges()), rows.size()), // the menu says which rows
+             entry + QString(selected.size() > 1 ? " (%1 selected)" : " (all %1)").arg(selected.size() > 1 ? selected.size() : rows.size()));
     entry == "Expand Networks" ? w.form.ExpandNetworks() : w.form.DecodeIpv6Rows();
     QCOMPARE(w.form.ListView1->Count(), count);
     QCOMPARE(RowTexts(*w.form.ListView1).mid(0, after.size()), after);

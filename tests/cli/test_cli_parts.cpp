@@ -100,8 +100,7 @@ void TestCliParts::options_data()
         << "file:- original,kind,ipv4 decode(2 prefixes, 6rd)";
     QTest::newRow("--extract: line and original first") << QStringList{"--extract"}
                                                         << "file:- line," + kDefault + " extract";
-    QTest::newRow("--extract: the columns named, no others") << QStringList{"--extract", "--columns", "short,original"}
-                                                             << "file:- short,original extract";
+    QTest::newRow("--extract: the columns named") << QStringList{"--extract", "--columns", "short,original"} << "file:- short,original extract";
     QTest::newRow("--input csv writes csv") << QStringList{"--input", "csv", "--field", "ip", "--expand", "--max-rows", "4294967296"}
                                             << "file:- " + kDefault + " expand(4294967296) csv:ip format:1";
     QTest::newRow("--max-rows 0") << QStringList{"--max-rows", "0"} << "usage: --max-rows takes a number from 1 to 4294967296, not '0'";

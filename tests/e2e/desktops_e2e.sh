@@ -44,12 +44,8 @@ awk '/^  table\|IPv4\(s\)\|/ { on = 1; next } /^  [^ ]/ { on = 0 } on && /\|Togg
   fail "the input list's rows offer Toggle"
 printf '300.1.1.1' | xclip -i -selection clipboard
 window=$(xdotool search --onlyvisible --name '^Octavane$' | head -n 1)
-xdotool mousemove --window "$window" 260 150 click 3
-sleep 0.5
-xdotool key --delay 80 Down Return           # Paste Addresses
-xdotool mousemove --window "$window" 260 150 click 3
-sleep 0.5
-xdotool key --delay 80 Down Down Return      # Check List
+xdotool mousemove --window "$window" 260 150 click 3 sleep 0.5 key --delay 80 Down Return # Paste Addresses
+xdotool mousemove --window "$window" 260 150 click 3 sleep 0.5 key --delay 80 Down Down Return # Check List
 "$atspi" press Octavane OK
 "$atspi" dump >"$work/tree.txt"
 grep -q '^    table cell|300\.1\.1\.1|300 is more than 255|' "$work/tree.txt" ||

@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
-# End to end under Xvfb: the main window's "Copy as" menu and pasted IPv6 addresses (the
-# note of what held the address, the message for one without), then the batch window's
-# big-list tools: Tick All before "Copy Results To Clipboard", Paste Addresses, Check
-# List, Decode IPv6 Rows and Expand Networks on every row after a right-click selected
-# one. The clipboard is xclip's.
+# End to end under Xvfb: the main window's "Copy as" menu and pasted IPv6 addresses, then
+# the batch window's big-list tools: Tick All before "Copy Results To Clipboard", Paste
+# Addresses, Check List, Decode IPv6 Rows and Expand Networks. The clipboard is xclip's.
 #   lists_e2e.sh PATH/TO/octavane
 app=$1
 source "$(dirname "$0")/x_session.sh"
@@ -41,8 +39,7 @@ xdotool key ctrl+v; sleep 0.3
 xdotool search --onlyvisible --name '^NAT64 64:ff9b::/96 → 192.0.2.133$' >/dev/null || fail "no note of the NAT64 prefix"
 # An IPv6 address with no IPv4 inside changes nothing and says why.
 printf '2001:db8::1' | xclip -i -selection clipboard
-click "$main" 44 142
-xdotool key ctrl+v
+click "$main" 44 142; xdotool key ctrl+v
 said=$(message_text "$main")
 [ "$said" = "No IPv4 address inside '2001:db8::1': it is a documentation address." ] || fail "pasting 2001:db8::1 said: $said"
 click "$main" 488 150 3

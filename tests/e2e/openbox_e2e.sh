@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # End to end under a window manager (openbox on Xvfb, 1920x1080): both windows are
 # centred with their frame, Enter on the focused "Start Converting" converts, and the
-# batch window maximised by a double click on its title bar lays out its controls
-# across the screen and opens so again on the next visit.
-#   openbox_e2e.sh PATH/TO/octavane     (OCTAVANE_SHOTS=DIR keeps the maximised window's picture)
+# batch window maximised works and stays so for the next visit.
+#   openbox_e2e.sh PATH/TO/octavane     (OCTAVANE_SHOTS=DIR keeps its picture)
 app=$1
 source "$(dirname "$0")/x_session.sh"
 start_x 1920x1080
