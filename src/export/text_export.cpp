@@ -23,8 +23,8 @@ QStringList Headers(const ListView &list)
 auto Ticker(const RowsUnchanged &unchanged, EventPump &pump)
 {
     return [&unchanged, &pump] {
-        pump();
-        unchanged.check();
+        if (pump())
+            unchanged.check();
     };
 }
 
@@ -53,8 +53,7 @@ QString RenderClipboardLayout(const ListView &list, EventPump &pump)
     const RowsUnchanged unchanged(list);
     ClipboardSnapshot snapshot(list.model().store(), ColumnWidths(list, false, pump));
     snapshot.take(list.model().store(), Ticker(unchanged, pump));
-    const std::string text = snapshot.render();
-    return DecodeUtf8(QByteArrayView(text.data(), qsizetype(text.size())));
+    return DecodeUtf8(snapshot.render());
 }
 
 void WriteText(QIODevice &device, const QString &text)
@@ -102,10 +101,7 @@ void CopyListToClipboard(const ListView &list, Clipboard &clipboard, EventPump &
     snapshot->take(list.model().store(), Ticker(unchanged, pump));
     clipboard.clear();
     // The text is made from the snapshot when a program pastes it.
-    clipboard.setUtf8Source([snapshot] {
-        const std::string text = snapshot->render();
-        return QByteArray(text.data(), qsizetype(text.size()));
-    });
+    clipboard.setUtf8Source([snapshot] { return snapshot->render(); });
 }
 
 } // namespace octavane

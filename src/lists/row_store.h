@@ -85,6 +85,18 @@ public:
     // move rows when a block is compacted).
     bool asciiText(qint64 row, std::string_view &text) const;
     void setCell(qint64 row, int column, QStringView text);
+    // The text and the 32 bits of an address row of the batch run; false for any other
+    // row. The view lives as long as the one of asciiText().
+    bool addressRow(qint64 row, std::string_view &text, quint32 &address) const
+    {
+        if (!(flags_[std::size_t(row)] & kAddress))
+            return false;
+        const char *at = at_[std::size_t(row)];
+        text = std::string_view(at, ends_[endIndex(row, 0)]);
+        const auto *bits = reinterpret_cast<const unsigned char *>(at + text.size());
+        address = quint32(bits[0]) << 24 | quint32(bits[1]) << 16 | quint32(bits[2]) << 8 | bits[3];
+        return true;
+    }
 
     bool checked(qint64 row) const { return flags_[std::size_t(row)] & kChecked; }
     void setChecked(qint64 row, bool on);
