@@ -129,8 +129,39 @@ void LayoutRows::appendCells(qint64 row, std::string &out) const
 }
 
 ClipboardSnapshot::ClipboardSnapshot(const RowStore &rows, std::vector<qint64> widths)
-    : rows_(rows.emptyLike()), widths_(std::move(widths))
+    : others_(rows.emptyLike()), widths_(std::move(widths)), lines_(others_, widths_, Layout::Clipboard)
 {
+}
+
+bool ClipboardSnapshot::compact(const RowStore &rows, qint64 row, std::string_view &text, quint32 &address) const
+{
+    return rows.addressRow(row, text, address) && text.size() < 256 && lines_.fits(text);
+}
+
+void ClipboardSnapshot::reserve(const RowStore &rows)
+{
+    std::size_t bytes = 0;
+    std::string_view text;
+    quint32 address;
+    for (qint64 r = 0; r < rows.rows(); ++r)
+        if (rows.checked(r))
+            bytes += compact(rows, r, text, address) ? 1 + text.size() + 4 : 1;
+    rows_.reserve(bytes);
+}
+
+void ClipboardSnapshot::keep(const RowStore &rows, qint64 row)
+{
+    std::string_view text;
+    quint32 address;
+    ++count_;
+    if (!compact(rows, row, text, address)) {
+        rows_.push_back('\0');
+        others_.appendCopy(rows, row);
+        return;
+    }
+    rows_.push_back(char(text.size()));
+    rows_.append(text).append(4, '\0');
+    StoreAddress(address, rows_.data() + rows_.size() - 4);
 }
 
 QByteArray ClipboardSnapshot::render() const
@@ -140,13 +171,20 @@ QByteArray ClipboardSnapshot::render() const
     qint64 line = 2;
     for (const qint64 w : widths_)
         line += w + 1;
-    text.reserve(qsizetype(std::min<qint64>(line * rows_.rows(), qint64(1) << 32)));
-    const LayoutRows lines(rows_, widths_, Layout::Clipboard);
+    text.reserve(qsizetype(std::min<qint64>(line * count_, qint64(1) << 32)));
     std::string block;
     block.reserve(kBlockBytes + 4096);
-    for (qint64 r = 0; r < rows_.rows(); ++r) {
-        lines.append(r, block);
-        if (block.size() >= kBlockBytes || r + 1 == rows_.rows()) {
+    qint64 other = 0;
+    for (std::size_t at = 0; at < rows_.size();) {
+        const std::size_t length = std::uint8_t(rows_[at++]);
+        if (length == 0) {
+            lines_.append(other++, block);
+        } else {
+            lines_.appendAddress(std::string_view(rows_.data() + at, length), StoredAddress(rows_.data() + at + length),
+                                 block);
+            at += length + 4;
+        }
+        if (block.size() >= kBlockBytes || at == rows_.size()) {
             text.append(block.data(), qsizetype(block.size()));
             block.clear();
         }

@@ -48,14 +48,17 @@ public:
     {
         std::string_view text;
         quint32 address;
-        if (rows_.addressRow(row, text, address) && qint64(text.size()) <= longestText_)
+        if (rows_.addressRow(row, text, address) && fits(text))
             appendAddress(text, address, out);
         else
             appendCells(row, out);
     }
 
-private:
+    // Whether an address row with this text is written from the prepared line.
+    bool fits(std::string_view text) const { return qint64(text.size()) <= longestText_; }
     void appendAddress(std::string_view text, quint32 address, std::string &out) const;
+
+private:
     void appendCells(qint64 row, std::string &out) const;
 
     struct Slot {
@@ -99,27 +102,41 @@ void RenderLayout(const RowStore &rows, const QStringList &headers, const std::v
 }
 
 // The ticked rows of a list and its widths, copied at one moment, so that the
-// clipboard layout can be made later, when a program pastes it.
+// clipboard layout can be made later, when a program pastes it. Address rows are kept
+// as their text and 32 bits alone; other rows whole.
 class ClipboardSnapshot {
 public:
     ClipboardSnapshot(const RowStore &rows, std::vector<qint64> widths);
+    ClipboardSnapshot(const ClipboardSnapshot &) = delete;
+    ClipboardSnapshot &operator=(const ClipboardSnapshot &) = delete;
+
     template <class Tick>
     void take(const RowStore &rows, Tick &&tick)
     {
-        rows_.reserve(rows.rows());
+        reserve(rows);
         for (qint64 r = 0, n = rows.rows(); r < n; ++r) {
             tick();
             if (rows.checked(r))
-                rows_.setChecked(rows_.appendCopy(rows, r), true);
+                keep(rows, r);
         }
-        rows_.squeeze();
+        others_.squeeze();
     }
     // Rendered straight into the bytes a pasting program receives.
     QByteArray render() const;
 
 private:
-    RowStore rows_;
+    void reserve(const RowStore &rows);
+    void keep(const RowStore &rows, qint64 row);
+    // The address row's text when it is kept compactly.
+    bool compact(const RowStore &rows, qint64 row, std::string_view &text, quint32 &address) const;
+
+    RowStore others_;             // the rows that are not kept compactly, in order
     std::vector<qint64> widths_;
+    LayoutRows lines_;
+    // Each row in order: an address row as its text's length (1 to 255), the text and its
+    // 32 bits; any other row as a 0 byte, standing for the next row of others_.
+    std::string rows_;
+    qint64 count_ = 0;
 };
 
 } // namespace octavane

@@ -238,8 +238,7 @@ qint64 RowStore::appendAddressRow(std::string_view text, quint32 address)
     const qint64 row = newRow(nullptr, qint64(length) + kAddressBytes, kAddress);
     char *at = at_.back();
     std::memcpy(at, text.data(), text.size());
-    for (int i = 0; i < 4; ++i)
-        at[length + quint32(i)] = char(address >> (24 - 8 * i));
+    StoreAddress(address, at + length);
     quint32 end = 0;
     for (const FormInfo &form : CompatibleForms())
         ends_.push_back(end = CheckedLength(end + CompatibleFormLength(form.form, length)));

@@ -36,6 +36,18 @@ namespace octavane {
 // the character it is, wherever it stands.
 QString DecodeUtf8(QByteArrayView utf8);
 
+// An address's 32 bits as the four bytes rows keep them in, most significant first.
+inline void StoreAddress(quint32 address, char *at)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = char(address >> (24 - 8 * i));
+}
+inline quint32 StoredAddress(const char *at)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(at);
+    return quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | b[3];
+}
+
 class RowStore {
 public:
     RowStore() = default;
@@ -93,8 +105,7 @@ public:
             return false;
         const char *at = at_[std::size_t(row)];
         text = std::string_view(at, ends_[endIndex(row, 0)]);
-        const auto *bits = reinterpret_cast<const unsigned char *>(at + text.size());
-        address = quint32(bits[0]) << 24 | quint32(bits[1]) << 16 | quint32(bits[2]) << 8 | bits[3];
+        address = StoredAddress(at + text.size());
         return true;
     }
 
