@@ -19,9 +19,11 @@ QStringList Headers(const ListView &list)
     return headers;
 }
 
-// Lets the window process events, and stops the render when rows were removed meanwhile.
+// Lets the window process events, and stops the render when rows were removed meanwhile
+// (the width pass let events through before it).
 auto Ticker(const RowsUnchanged &unchanged, EventPump &pump)
 {
+    unchanged.check();
     return [&unchanged, &pump] {
         if (pump())
             unchanged.check();
