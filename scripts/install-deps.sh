@@ -12,7 +12,8 @@ if [ "$kind" = test ]; then
   packages+=(dpkg-dev lintian devscripts blhc bash-completion debootstrap xvfb xauth xdotool xclip x11-utils
             x11-xserver-utils imagemagick openbox appstream
             desktop-file-utils clang libclang-rt-14-dev
-            weston wl-clipboard dbus-daemon at-spi2-core python3-pyatspi qt6-gtk-platformtheme)
+            weston wl-clipboard dbus-daemon at-spi2-core python3-pyatspi qt6-gtk-platformtheme
+            bind9 bind9-dnsutils iproute2 python3)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,8 @@
 #include "cli.h"
 
+#include "cli/discovery.h"
 #include "cli/escape.h"
+#include "cli/input_rows.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/writers.h"
@@ -33,7 +35,7 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 // line (--extract) or a record's field (--input) is read as an address, a network, a
 // range or a text to decode; networks and ranges are expanded when asked; the cells
 // go to the writer. Says what failed.
-class Converter : private CellComplaints {
+class Converter final : public InputRows, private CellComplaints {
 public:
     Converter(const Options &options, Writer &writer, Sink &diagnostics)
         : options_(options), writer_(writer), diagnostics_(diagnostics),
@@ -44,8 +46,7 @@ public:
         settings_.decodeSettings = options.decodeSettings;
     }
 
-    // One line, or one argument, which is never skipped as empty.
-    void row(std::string_view bytes, std::string_view source, qint64 line, bool startOfInput, bool argument = false)
+    void row(std::string_view bytes, std::string_view source, qint64 line, bool startOfInput, bool argument = false) override
     {
         errors_.clear();
         source_ = source;
@@ -72,8 +73,8 @@ public:
         read(raw, raw);
     }
 
-    // A record of --input csv or tsv: the header's goes to the writer's header.
-    void record(const FieldRecord &record, std::string_view source)
+    // The header's record goes to the writer's header.
+    void record(const FieldRecord &record, std::string_view source) override
     {
         errors_.clear();
         source_ = source;
@@ -98,7 +99,7 @@ public:
             read(raw, raw);
     }
 
-    void overlong(std::string_view source, qint64 line)
+    void overlong(std::string_view source, qint64 line) override
     {
         std::fill(windowCells_.begin(), windowCells_.end(), Cell{});
         errors_.clear();
@@ -236,27 +237,10 @@ private:
             say({}, column, reason, text);
     }
 
-    // FILE:LINE: [warning: ][COLUMN: ]REASON[: 'TEXT'], escaped for a terminal.
     void say(std::string_view tag, std::string_view column, std::string_view reason,
              std::optional<std::string_view> text)
     {
-        std::string &d = diagnostics_.buffer();
-        AppendEscaped(d, source_);
-        d += ':';
-        d += std::to_string(line_);
-        d += ": ";
-        d += tag;
-        if (!column.empty()) {
-            d += column;
-            d += ": ";
-        }
-        AppendEscaped(d, reason, kQuotedCharacters);
-        if (text) {
-            d += ": ";
-            AppendQuoted(d, *text);
-        }
-        d += '\n';
-        diagnostics_.maybeFlush();
+        SayAt(diagnostics_, source_, line_, tag, column, reason, text);
     }
 
     const Options &options_;
@@ -289,10 +273,31 @@ void Complain(Sink &err, std::string_view what, std::string_view path, int error
     err.flush();
 }
 
-// Reads one file, or standard input, by lines or by records (a UTF-16 file as UTF-8,
-// except with --window); false when it cannot be read, or has no field of the name
-// asked for.
-bool ReadInput(const std::string &path, int in, const Options &options, Converter &converter, Sink &err)
+} // namespace
+
+void SayAt(Sink &diagnostics, std::string_view source, qint64 line, std::string_view tag, std::string_view column,
+           std::string_view reason, std::optional<std::string_view> text)
+{
+    std::string &d = diagnostics.buffer();
+    AppendEscaped(d, source);
+    d += ':';
+    d += std::to_string(line);
+    d += ": ";
+    d += tag;
+    if (!column.empty()) {
+        d += column;
+        d += ": ";
+    }
+    AppendEscaped(d, reason, kQuotedCharacters);
+    if (text) {
+        d += ": ";
+        AppendQuoted(d, *text);
+    }
+    d += '\n';
+    diagnostics.maybeFlush();
+}
+
+bool ReadInput(const std::string &path, int in, const Options &options, InputRows &converter, Sink &err)
 {
     const bool standardInput = path == "-";
     const int fd = standardInput ? in : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -358,10 +363,24 @@ bool ReadInput(const std::string &path, int in, const Options &options, Converte
     return ok;
 }
 
-// After standard output's reader has gone: ends quietly, as the signal would have.
+std::unique_ptr<Writer> MakeRowWriter(const Options &options, Sink &sink)
+{
+    const bool records = options.input != InputSyntax::Lines;
+    const bool sameSyntax = options.format == (options.input == InputSyntax::Csv ? Format::Csv : Format::Tsv);
+    return MakeWriter(options.format, options.columns, options.header, sink, options.csvSafe,
+                      !records ? Records::None : sameSyntax ? Records::Verbatim : Records::Cell);
+}
+
+namespace {
+
+// Whether the caller ignores SIGPIPE: then a closed pipe is a failed write like any other.
+bool callerIgnoresSigpipe = false;
+
+// After standard output's reader has gone: ends quietly, as the signal would have,
+// unless the caller ignores the signal.
 void EndOnClosedPipe(const FdDevice &out)
 {
-    if (out.error() != EPIPE)
+    if (out.error() != EPIPE || callerIgnoresSigpipe)
         return;
     std::signal(SIGPIPE, SIG_DFL);
     std::raise(SIGPIPE);
@@ -380,19 +399,16 @@ bool WriteText(FdDevice &out, FdDevice &err, const std::string &text)
 
 int Convert(const Options &options, int in, FdDevice &out, Sink &err)
 {
-    std::optional<ReplaceFile> file;
-    QIODevice *device = &out;
-    if (options.output && *options.output != "-") {
-        file.emplace(*options.output);
-        file->open();
-        device = &file->device();
+    RowOutput output(out, options.output);
+    Sink &sink = output.sink();
+    if (SetsAsked(options)) {
+        const int status = RunSets(options, in, sink, err);
+        if (status != 2)
+            output.commit();
+        return status;
     }
-    Sink sink(*device, file ? Escaped(*options.output) : std::string("standard output"));
     const bool records = options.input != InputSyntax::Lines;
-    const bool sameSyntax = options.format == (options.input == InputSyntax::Csv ? Format::Csv : Format::Tsv);
-    const std::unique_ptr<Writer> writer =
-        MakeWriter(options.format, options.columns, options.header, sink, options.csvSafe,
-                   !records ? Records::None : sameSyntax ? Records::Verbatim : Records::Cell);
+    const std::unique_ptr<Writer> writer = MakeRowWriter(options, sink);
     Converter converter(options, *writer, err);
     if (!records) // else the input's header record heads the output
         writer->header({});
@@ -407,9 +423,8 @@ int Convert(const Options &options, int in, FdDevice &out, Sink &err)
     err.flush();
     writer->finish();
     if (unreadable)
-        return 2; // the -o file stays as it was: the temporary file goes with `file`
-    if (file)
-        file->commit();
+        return 2; // the -o file stays as it was: the temporary file goes with `output`
+    output.commit();
     return converter.failed() ? 1 : 0;
 }
 
@@ -418,7 +433,9 @@ int Convert(const Options &options, int in, FdDevice &out, Sink &err)
 int Run(int argc, char **argv, int in, int out, int err)
 {
     // A closed pipe is seen as EPIPE: standard output's ends the program quietly, standard
-    // error's loses the diagnostics only.
+    // error's loses the diagnostics only. A signal the caller ignores stays ignored.
+    struct sigaction old {};
+    callerIgnoresSigpipe = sigaction(SIGPIPE, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
     std::signal(SIGPIPE, SIG_IGN);
     FdDevice output(out), errors(err);
     output.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -440,7 +457,12 @@ int Run(int argc, char **argv, int in, int out, int err)
     diagnostics.setLossy();
     std::string failure;
     try {
-        return Convert(parsed.options, in, output, diagnostics);
+        if (parsed.options.discoverNat64)
+            return PrintNat64Discovery(parsed.options, output, diagnostics);
+        if (!parsed.options.nat64Auto)
+            return Convert(parsed.options, in, output, diagnostics);
+        Options options = parsed.options;
+        return DiscoverNat64Prefixes(options, diagnostics) ? Convert(options, in, output, diagnostics) : 2;
     } catch (const Failure &f) {
         failure = f.description().toStdString();
     } catch (const std::bad_alloc &) {

@@ -146,6 +146,17 @@ void Sink::flush()
 
 ReplaceFile::~ReplaceFile() { cancel(); }
 
+RowOutput::RowOutput(QIODevice &standardOutput, const std::optional<std::string> &path)
+{
+    if (!path || *path == "-") {
+        sink_.emplace(standardOutput, "standard output");
+        return;
+    }
+    file_.emplace(*path);
+    file_->open();
+    sink_.emplace(file_->device(), Escaped(*path));
+}
+
 void ReplaceFile::open()
 {
     const std::string shown = Escaped(name_);

@@ -6,6 +6,7 @@
 #include <QIODevice>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -85,6 +86,23 @@ private:
     std::string temporary_;
     int fd_ = -1;
     std::unique_ptr<FdDevice> device_;
+};
+
+// Where the rows go: standard output, or -o's FILE ("-" is standard output) through a
+// ReplaceFile, which commit() puts in place.
+class RowOutput {
+public:
+    RowOutput(QIODevice &standardOutput, const std::optional<std::string> &path);
+    Sink &sink() { return *sink_; }
+    void commit()
+    {
+        if (file_)
+            file_->commit();
+    }
+
+private:
+    std::optional<ReplaceFile> file_;
+    std::optional<Sink> sink_;
 };
 
 // strerror of an errno value, as text.

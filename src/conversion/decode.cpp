@@ -1,7 +1,7 @@
 #include "decode.h"
 
-#include "conversion/ipv6_text.h"
 #include "conversion/networks.h"
+#include "conversion/reverse_names.h"
 
 #include <algorithm>
 #include <array>
@@ -14,14 +14,13 @@ constexpr std::uint64_t kWellKnownHigh = 0x0064ff9b00000000;
 constexpr std::uint64_t kLocalUseHigh = 0x0064ff9b0001;
 
 // Where the IPv4 bits sit in an address of one kind: `count` bits from IPv6 bit `start`
-// on (skipping bits 64 to 71 when `skip`), after `fixedBits` high bits that the address
-// does not carry (6rd), inverted for Teredo.
+// on (as RFC 6052 lays them out under a NAT64 prefix of that length), after `fixedBits`
+// high bits that the address does not carry (6rd), inverted for Teredo.
 struct Placement {
     EmbeddingKind kind = EmbeddingKind::Ipv4;
     int start = 96;
     int fixedBits = 0;
     quint32 fixedValue = 0;
-    bool skip = false;
     bool inverted = false;
     int count() const { return 32 - fixedBits; }
 };
@@ -29,17 +28,15 @@ struct Placement {
 // The IPv6 bit of the j-th bit the address carries.
 int BitOf(const Placement &p, int j)
 {
-    const int bit = p.start + j;
-    return p.skip && bit >= 64 ? bit + 8 : bit;
+    return p.kind == EmbeddingKind::Nat64 ? Nat64BitOf(p.start, j) : p.start + j;
 }
 
 quint32 Extract(const Bits128 &bits, const Placement &p)
 {
+    if (p.kind == EmbeddingKind::Nat64)
+        return Nat64Extract(bits, p.start);
     const int n = p.count();
-    const int before64 = p.skip ? std::clamp(64 - p.start, 0, n) : n;
-    quint32 value = bits.take(BitOf(p, 0), before64);
-    if (before64 < n)
-        value = (before64 ? value << (n - before64) : 0) | bits.take(BitOf(p, before64), n - before64);
+    quint32 value = bits.take(p.start, n);
     if (p.inverted)
         value = ~value;
     if (n < 32)
@@ -62,29 +59,23 @@ constexpr std::array<unsigned char, 256> kMarks = [] {
     return marks;
 }();
 
-// Finds the embedding of an address; NoEmbedding, Nat64Bits64To71 or None.
+// Finds the embedding of an address; NoEmbedding, Nat64Bits64To71, LocalUseNat64 or None.
 NoIpv4 Locate(const Bits128 &bits, const DecodeSettings &settings, Placement &p, int &nat64Length)
 {
     const Nat64Prefix *best = nullptr;
     for (const Nat64Prefix &prefix : settings.nat64)
         if ((!best || prefix.length > best->length) && Under(bits, prefix.bytes, prefix.length))
             best = &prefix;
-    nat64Length = best                                                   ? best->length
-                  : bits.high == kWellKnownHigh && bits.low >> 32 == 0 ? 96
-                  : bits.high >> 16 == kLocalUseHigh                   ? 48
-                                                                       : 0;
+    if (!best && bits.high >> 16 == kLocalUseHigh)
+        return NoIpv4::LocalUseNat64; // its prefix's length is never guessed
+    nat64Length = best ? best->length : bits.high == kWellKnownHigh && bits.low >> 32 == 0 ? 96 : 0;
     if (nat64Length) {
         p.kind = EmbeddingKind::Nat64;
-        if (!best || nat64Length == 96) {
-            p.start = 96; // RFC 8215's local-use /48 is read as a /96 inside it
-            return NoIpv4::None;
-        }
         p.start = nat64Length;
-        p.skip = true;
-        return bits.take(64, 8) == 0 ? NoIpv4::None : NoIpv4::Nat64Bits64To71;
+        return nat64Length == 96 || Nat64ReservedBitsZero(bits) ? NoIpv4::None : NoIpv4::Nat64Bits64To71;
     }
     if (const auto &rd = settings.sixRd; rd && Under(bits, rd->prefix, rd->prefixLength)) {
-        p = {EmbeddingKind::SixRd, rd->prefixLength, rd->ipv4Length, rd->ipv4Prefix, false, false};
+        p = {EmbeddingKind::SixRd, rd->prefixLength, rd->ipv4Length, rd->ipv4Prefix, false};
         return NoIpv4::None;
     }
     if (bits.high == 0 && bits.low >> 32 == 0xFFFF)
@@ -94,7 +85,7 @@ NoIpv4 Locate(const Bits128 &bits, const DecodeSettings &settings, Placement &p,
     else if (bits.high == 0 && bits.low >> 32 == 0)
         p.kind = EmbeddingKind::Compatible;
     else if (bits.high >> 32 == 0x20010000)
-        p = {EmbeddingKind::Teredo, 96, 0, 0, false, true};
+        p = {EmbeddingKind::Teredo, 96, 0, 0, true};
     else if (bits.high >> 48 == 0x2002)
         p.kind = EmbeddingKind::SixToFour, p.start = 16;
     else if ((bits.low >> 32 | 0x02000000) == 0x02005EFE)
@@ -102,50 +93,6 @@ NoIpv4 Locate(const Bits128 &bits, const DecodeSettings &settings, Placement &p,
     else
         return NoIpv4::NoEmbedding;
     return NoIpv4::None;
-}
-
-bool EndsWithNoCase(std::string_view text, std::string_view suffix)
-{
-    if (text.size() < suffix.size())
-        return false;
-    const std::string_view tail = text.substr(text.size() - suffix.size());
-    return std::equal(tail.begin(), tail.end(), suffix.begin(),
-                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? char(a + 32) : a) == b; });
-}
-
-// An ip6.arpa name of 32 nibbles, or an in-addr.arpa name of four numbers, without the
-// final dot: the address it names. `Ptr4` for an IPv4 name.
-enum class Name { None, Ip6, In4, Bad };
-Name ReadReverseName(std::string_view text, Ipv6Bytes &bytes, quint32 &ipv4)
-{
-    if (EndsWithNoCase(text, ".ip6.arpa")) {
-        const std::string_view nibbles = text.substr(0, text.size() - 9);
-        if (nibbles.size() != 63)
-            return Name::Bad;
-        bytes = {};
-        for (int i = 0; i < 32; ++i) {
-            const char c = nibbles[std::size_t(2 * i)];
-            if (i < 31 && nibbles[std::size_t(2 * i + 1)] != '.')
-                return Name::Bad;
-            const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                        : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-            if (v < 0)
-                return Name::Bad;
-            const int nibble = 31 - i; // the first label is the last nibble
-            bytes[std::size_t(nibble / 2)] |= std::uint8_t(nibble % 2 ? v : v << 4);
-        }
-        return Name::Ip6;
-    }
-    if (EndsWithNoCase(text, ".in-addr.arpa")) {
-        std::string reason;
-        const auto reversed = ReadStrictIPv4(text.substr(0, text.size() - 13), reason);
-        if (!reversed)
-            return Name::Bad;
-        const quint32 r = *reversed;
-        ipv4 = (r & 255) << 24 | (r >> 8 & 255) << 16 | (r >> 16 & 255) << 8 | r >> 24;
-        return Name::In4;
-    }
-    return Name::None;
 }
 
 // The address part of a text without its blanks, brackets, port or length.
@@ -268,13 +215,14 @@ Decoded DecodeText(std::string_view text, const DecodeSettings &settings, Ipv6By
     if (name.ends_with('.'))
         name.remove_suffix(1);
     switch (ReadReverseName(name, bytes, d.ipv4)) {
-    case Name::Ip6: return DecodeBits(Bits128::Of(bytes), -1, settings);
-    case Name::In4:
+    case ReverseName::Ip6: return DecodeBits(Bits128::Of(bytes), -1, settings);
+    case ReverseName::In4:
         d.kind = EmbeddingKind::Ptr4;
         d.problem = NoIpv4::None;
         return d;
-    case Name::Bad: return Fail(NoIpv4::BadReverseName);
-    case Name::None: break;
+    case ReverseName::BadIp6:
+    case ReverseName::BadIn4: return Fail(NoIpv4::BadReverseName);
+    case ReverseName::None: break;
     }
     std::string unused;
     const auto address = ReadStrictIPv4(parts.address, unused);
@@ -348,8 +296,9 @@ std::string NoIpv4Reason(std::string_view text, const Decoded &decoded, const De
     const bool v6 = ReadIPv6(parts.address, bytes);
     Ipv6Bytes named{};
     quint32 unused = 0;
-    const bool name = ReadReverseName(parts.address.ends_with('.') ? parts.address.substr(0, parts.address.size() - 1)
-                                                                   : parts.address, named, unused) == Name::Ip6;
+    const ReverseName reverseName = ReadReverseName(
+        parts.address.ends_with('.') ? parts.address.substr(0, parts.address.size() - 1) : parts.address, named, unused);
+    const bool name = reverseName == ReverseName::Ip6;
     const std::string address = v6 ? Ipv6Text(bytes) : name ? Ipv6Text(named) : std::string(parts.address);
     const std::string inside = "no IPv4 inside " + address + ": ";
     switch (decoded.problem) {
@@ -369,7 +318,7 @@ std::string NoIpv4Reason(std::string_view text, const Decoded &decoded, const De
                + "') names a link, not an address";
     case NoIpv4::BadPort: return "not a port from 1 to 65535: '" + std::string(parts.port.substr(1)) + "'";
     case NoIpv4::BadReverseName: {
-        if (EndsWithNoCase(parts.address, ".ip6.arpa") || EndsWithNoCase(parts.address, ".ip6.arpa."))
+        if (reverseName == ReverseName::BadIp6)
             return "an ip6.arpa name of an address has 32 nibbles";
         // Four labels that are no strict numbers say which one is wrong.
         const std::string_view numbers = parts.address.substr(0, parts.address.size() - (parts.address.ends_with('.') ? 14 : 13));
@@ -399,6 +348,9 @@ std::string NoIpv4Reason(std::string_view text, const Decoded &decoded, const De
     case NoIpv4::Unspecified: return inside + "it is the unspecified address";
     case NoIpv4::Loopback: return inside + "it is the loopback address";
     case NoIpv4::NoEmbedding: return inside + "it is under no known embedding";
+    case NoIpv4::LocalUseNat64:
+        return inside + "it is under the local-use 64:ff9b:1::/48, whose NAT64 prefixes have any length"
+                        " (RFC 8215): name yours with --nat64-prefix";
     case NoIpv4::Nat64Bits64To71:
     case NoIpv4::LengthOffIpv4: {
         Placement p;

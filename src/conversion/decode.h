@@ -31,15 +31,16 @@ struct SixRdDomain {
 std::optional<SixRdDomain> ParseSixRdDomain(std::string_view text, std::string &reason);
 
 struct DecodeSettings {
-    // The operator's NAT64 prefixes, checked before 64:ff9b::/96 and 64:ff9b:1::/48;
-    // the longest that matches wins.
+    // The operator's NAT64 prefixes, checked before 64:ff9b::/96; the longest that
+    // matches wins. Under RFC 8215's local-use 64:ff9b:1::/48 a prefix may have any
+    // length, so an address there is read only under a prefix given here.
     std::vector<Nat64Prefix> nat64;
     std::optional<SixRdDomain> sixRd;
 };
 
 enum class NoIpv4 : std::uint8_t {
     None, NotAnAddress, ZoneIndex, BadPort, BadReverseName, BadLength, HostBitsSet, Unspecified, Loopback,
-    NoEmbedding, Nat64Bits64To71, LengthOffIpv4
+    NoEmbedding, Nat64Bits64To71, LengthOffIpv4, LocalUseNat64
 };
 
 struct Decoded {

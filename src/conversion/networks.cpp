@@ -1,18 +1,13 @@
 #include "networks.h"
 
+#include "conversion/reverse_names.h"
+
 #include <string>
 
 namespace octavane {
 namespace {
 
 constexpr char kLower[] = "0123456789abcdef";
-
-char *Append(char *out, std::string_view text)
-{
-    for (const char c : text)
-        *out++ = c;
-    return out;
-}
 
 char *AppendLength(char *out, int length)
 {
@@ -23,39 +18,6 @@ char *AppendLength(char *out, int length)
         *out++ = char('0' + length / 10 % 10);
     *out++ = char('0' + length % 10);
     return out;
-}
-
-Ipv6Bytes WithIpv4(Ipv6Bytes bytes, quint32 address, int at)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[std::size_t(at + i)] = std::uint8_t(address >> (24 - 8 * i));
-    return bytes;
-}
-
-// The in-addr.arpa zone of the first `octets` octets of an address.
-char *WriteIn4Zone(quint32 address, int octets, char *out)
-{
-    for (int i = octets - 1; i >= 0; --i) {
-        const unsigned octet = address >> (24 - 8 * i) & 255;
-        if (octet >= 100)
-            *out++ = char('0' + octet / 100);
-        if (octet >= 10)
-            *out++ = char('0' + octet / 10 % 10);
-        *out++ = char('0' + octet % 10);
-        *out++ = '.';
-    }
-    return Append(out, "in-addr.arpa");
-}
-
-// The ip6.arpa zone of the first `nibbles` nibbles of an address.
-char *WriteIn6Zone(const Ipv6Bytes &bytes, int nibbles, char *out)
-{
-    for (int i = nibbles - 1; i >= 0; --i) {
-        const std::uint8_t byte = bytes[std::size_t(i / 2)];
-        *out++ = kLower[i % 2 == 0 ? byte >> 4 : byte & 15];
-        *out++ = '.';
-    }
-    return Append(out, "ip6.arpa");
 }
 
 std::string Text(const char *begin, const char *end) { return std::string(begin, std::size_t(end - begin)); }
@@ -115,13 +77,6 @@ char *WriteNetwork(const Ipv4Network &network, char *out)
     return AppendLength(WriteDotted(network.first, out), network.length);
 }
 
-int Nat64NetworkLength(int prefixLength, int length)
-{
-    if (prefixLength == 96)
-        return 96 + length;
-    return prefixLength + length <= 64 ? prefixLength + length : prefixLength + length + 8;
-}
-
 std::optional<FormPieces> SpellNetworkForm(AddressForm form, std::string_view text, const Ipv4Network &network,
                                            const Nat64Prefix &prefix, char *buffer, std::string &reason)
 {
@@ -131,8 +86,6 @@ std::optional<FormPieces> SpellNetworkForm(AddressForm form, std::string_view te
     const auto v6 = [&](const Ipv6Bytes &bytes, bool dotted, int length) {
         return FormPieces{piece(AppendLength(WriteIPv6(bytes, dotted, buffer), length)), {}};
     };
-    Ipv6Bytes mapped{};
-    mapped[10] = mapped[11] = 0xFF;
     switch (form) {
     case AddressForm::Original: return FormPieces{text, {}};
     case AddressForm::Full:
@@ -147,8 +100,8 @@ std::optional<FormPieces> SpellNetworkForm(AddressForm form, std::string_view te
         const std::string_view head = form == AddressForm::DotFull ? kFullPrefixText : kShortPrefixText;
         return FormPieces{head, piece(AppendLength(WriteDotted(first, buffer), 96 + n))};
     }
-    case AddressForm::Mapped: return v6(WithIpv4(mapped, first, 12), true, 96 + n);
-    case AddressForm::MappedHex: return v6(WithIpv4(mapped, first, 12), false, 96 + n);
+    case AddressForm::Mapped: return v6(WithIpv4(kMappedPrefix, first, 12), true, 96 + n);
+    case AddressForm::MappedHex: return v6(WithIpv4(kMappedPrefix, first, 12), false, 96 + n);
     case AddressForm::Rfc5952: return v6(WithIpv4({}, first, 12), false, 96 + n);
     case AddressForm::SixToFour: return v6(WithIpv4({0x20, 0x02}, first, 2), false, 16 + n);
     case AddressForm::Nat64:

@@ -30,10 +30,6 @@ std::optional<Ipv4Network> ReadIPv4Network(std::string_view text, std::string &r
 // "192.0.2.0/24" into a buffer of at least 18 bytes; returns its end.
 char *WriteNetwork(const Ipv4Network &network, char *out);
 
-// The length of the NAT64 network of an IPv4 network of `length` under a prefix of
-// `prefixLength` (bits 64 to 71 are skipped).
-int Nat64NetworkLength(int prefixLength, int length);
-
 // The form of a network in a column, spelled as SpellForm spells an address's (the
 // Original column is `text` itself); nullopt with the reason when the column has no
 // form for it (a reverse name of a network that is no zone).

@@ -1,7 +1,6 @@
 #include "extraction.h"
 
-#include "conversion/embeddings.h"
-#include "conversion/ipv6_text.h"
+#include "conversion/address_text.h"
 
 #include <string>
 
@@ -25,6 +24,34 @@ std::string_view WithoutFinalDots(std::string_view run)
     while (run.ends_with('.'))
         run.remove_suffix(1);
     return run;
+}
+
+// Eight groups of two hex digits: a MAC address written as EUI-64, not an IPv6 address.
+bool MacStyle(std::string_view text)
+{
+    if (text.size() != 23)
+        return false;
+    for (std::size_t i = 2; i < text.size(); i += 3)
+        if (text[i] != ':')
+            return false;
+    return true;
+}
+
+// The longest tail of the text, the whole or after one of its colons, that is an IPv6
+// address (and not MAC-style); empty when none is.
+std::string_view TrailingIPv6(std::string_view text)
+{
+    for (std::size_t start = 0; start < text.size();) {
+        const std::string_view tail = text.substr(start);
+        Ipv6Bytes unused;
+        if (ReadIPv6(tail, unused))
+            return MacStyle(tail) ? std::string_view() : tail;
+        const std::size_t colon = text.find(':', start);
+        if (colon == std::string_view::npos)
+            break;
+        start = colon + 1;
+    }
+    return {};
 }
 
 } // namespace
@@ -52,12 +79,10 @@ void FindAddresses(std::string_view line, bool ipv6, std::vector<std::string_vie
         std::string_view address = WithoutFinalDots(run);
         if (address.ends_with(':') && !address.ends_with("::"))
             address.remove_suffix(1);
-        // A word before a colon is no part of an address ("IPv6:2001:db8::25" in Postfix logs).
-        if (const std::size_t letter = address.find_last_not_of("0123456789abcdefABCDEF:."); letter != std::string_view::npos)
-            address.remove_prefix(std::min(address.find(':', letter), address.size() - 1) + 1);
-        Ipv6Bytes unused;
-        if (ReadIPv6(address, unused)) {
-            found.push_back(address);
+        // A word and a colon before an address are no part of it ("IPv6:2001:db8::25" in
+        // Postfix logs, "added:2001:db8::30"): the longest run after a colon that is one.
+        if (const std::string_view v6 = TrailingIPv6(address); !v6.empty()) {
+            found.push_back(v6);
             continue;
         }
         std::size_t start = 0;

@@ -169,7 +169,7 @@ void TestCli::invocations_data()
     QTest::newRow("usage: an option is escaped") << QStringList{"--\x1b[31mred"} << QByteArray() << QByteArray()
         << "octavane-cli: unknown option '--\\e[31mred'\n" + hint << 2;
     QTest::newRow("usage: a format is escaped") << QStringList{"--format", "\x1b[2J"} << QByteArray() << QByteArray()
-        << "octavane-cli: unknown format '\\e[2J' (tsv, csv, jsonl or table)\n" + hint << 2;
+        << "octavane-cli: unknown format '\\e[2J' (tsv, csv, jsonl, table or lines)\n" + hint << 2;
     QTest::newRow("usage: a column is escaped") << QStringList{"--columns", "short,\xE2\x80\xAEx\n"} << QByteArray()
         << QByteArray() << "octavane-cli: unknown column '\\u202ex\\n'\n" + hint << 2;
     QTest::newRow("usage: a prefix is escaped") << QStringList{"--nat64-prefix", "\x1b[2J/96"} << QByteArray() << QByteArray()
@@ -184,7 +184,7 @@ void TestCli::invocations_data()
     QTest::newRow("usage: unknown column") << QStringList{"--columns", "full,fuller"} << QByteArray() << QByteArray()
         << "octavane-cli: unknown column 'fuller'\n" + hint << 2;
     QTest::newRow("usage: unknown format") << QStringList{"--format", "xml"} << QByteArray() << QByteArray()
-        << "octavane-cli: unknown format 'xml' (tsv, csv, jsonl or table)\n" + hint << 2;
+        << "octavane-cli: unknown format 'xml' (tsv, csv, jsonl, table or lines)\n" + hint << 2;
     QTest::newRow("usage: missing argument") << QStringList{"-q", "-f"} << QByteArray() << QByteArray()
         << "octavane-cli: option '-f' needs an argument\n" + hint << 2;
     QTest::newRow("usage: prefix length with a sign") << QStringList{"--nat64-prefix", "64:ff9b::/+96"} << QByteArray()
@@ -281,6 +281,12 @@ void TestCli::invocations_data()
         << QStringList{"--extract", "--decode", "--columns", "ipv4", "--no-header"}
         << QByteArray("postfix/smtpd[811]: connect from unknown[IPv6:2001:db8::25]\nhelo=<[IPv6:::ffff:192.0.2.1]> host:10.0.0.3:443\n")
         << QByteArray("1\t2001:db8::25\t\n2\t::ffff:192.0.2.1\t192.0.2.1\n2\t10.0.0.3\t10.0.0.3\n") << QByteArray() << 0;
+    QTest::newRow("a Teredo network's server and port; the local-use NAT64 /48 needs its prefix")
+        << QStringList{"--decode", "--columns", "kind,ipv4,server,port", "--no-header"}
+        << QByteArray("2001:0:4136:e378:8000:63bf:3fff:fd00/120\n64:ff9b:1:c000:2:2100::\n")
+        << QByteArray("teredo\t192.0.2.0/24\t65.54.227.120\t40000\n\t\t\t\n")
+        << QByteArray("-:2: no IPv4 inside 64:ff9b:1:c000:2:2100::: it is under the local-use 64:ff9b:1::/48, whose NAT64 "
+                      "prefixes have any length (RFC 8215): name yours with --nat64-prefix: '64:ff9b:1:c000:2:2100::'\n") << 1;
     QTest::newRow("extract as jsonl names the line once") << QStringList{"--extract", "--format", "jsonl", "--columns", "short"}
         << QByteArray("x\nfrom 10.0.0.1\n")
         << QByteArray("{\"original\":\"10.0.0.1\",\"short\":\"::0A00:0001\",\"file\":\"-\",\"line\":2,\"errors\":[]}\n")
@@ -383,6 +389,9 @@ void TestCli::shellInvocations_data()
         << 1 << QByteArray() << QByteArray("1.2.3.4\nx\n");
     QTest::newRow("an argument that is not UTF-8") << "$CLI --no-header --columns original \"$(printf '1.2.3.4\\303')\"" << 1
         << QByteArray("args:1: not UTF-8: '1.2.3.4\\xc3'\n") << QByteArray("1.2.3.4\xEF\xBF\xBD\n");
+    QTest::newRow("an ignored SIGPIPE stays ignored: a closed pipe is a failed write")
+        << "yes 1.2.3.4 | head -n 100000 > big; trap '' PIPE; ($CLI -f big; echo \"status $?\" >&2) | true" << 0
+        << QByteArray("octavane-cli: cannot write standard output: Broken pipe\nstatus 2\n") << QByteArray();
     QTest::newRow("a pipe read as cat reads it") << "mkfifo p && (printf '1.2.3.4\\n' > p &) && $CLI -f p > /dev/null" << 0
         << QByteArray() << QByteArray();
 #ifndef OCTAVANE_SANITIZED // the sanitizers reserve more address space than the limit leaves

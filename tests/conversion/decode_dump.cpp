@@ -2,7 +2,7 @@
 // with what the decoder finds: "TEXT<TAB>KIND<TAB>IPV4<TAB>SERVER<TAB>READ": KIND, IPV4 and
 // SERVER empty when there is no IPv4 inside; READ the text as the IPv6 reader read it. compare_ipaddress.py checks them against Python.
 #include "conversion/decode.h"
-#include "conversion/ipv6_text.h"
+#include "conversion/address_text.h"
 
 #include <cctype>
 #include <cstdio>

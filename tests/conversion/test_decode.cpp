@@ -73,7 +73,8 @@ void TestDecode::decodes_data()
     QTest::newRow("the longest prefix wins") << "2001:db8:122:344::c000:221"
         << "2001:db8::/32 2001:db8:122:344::/96" << "nat64" << "192.0.2.33" << "";
     QTest::newRow("well-known prefix") << "64:ff9b::c000:221" << "" << "nat64" << "192.0.2.33" << "";
-    QTest::newRow("local-use prefix, read as a /96") << "64:ff9b:1:ab::c000:221" << "" << "nat64" << "192.0.2.33" << "";
+    QTest::newRow("local-use /48 under a given prefix") << "64:ff9b:1:c000:2:2100::" << "64:ff9b:1::/48" << "nat64"
+                                                        << "192.0.2.33" << "";
     QTest::newRow("ipv4") << "192.0.2.33" << "" << "ipv4" << "192.0.2.33" << "";
     QTest::newRow("in-addr.arpa, any case, final dot") << "33.2.0.192.IN-ADDR.Arpa." << "" << "ptr4" << "192.0.2.33" << "";
     QTest::newRow("6rd") << "2001:db8:2100::1" << ";2001:db8::/32,192.0.2.0/24" << "6rd" << "192.0.2.33" << "";
@@ -95,6 +96,8 @@ void TestDecode::decodes_data()
     QTest::newRow("NAT64 network") << "64:ff9b::c000:200/120" << "" << "nat64" << "192.0.2.0/24" << "";
     QTest::newRow("NAT64 network over bits 64 to 71") << "2001:db8:1c0:2:80::/73" << "2001:db8:100::/40"
                                                      << "nat64" << "192.0.2.128/25" << "";
+    QTest::newRow("Teredo network") << "2001:0:4136:e378:8000:63bf:3fff:fd00/120" << "" << "teredo" << "192.0.2.0/24"
+                                    << "65.54.227.120 40000";
     QTest::newRow("6to4 network") << "2002:c000:200::/40" << "" << "6to4" << "192.0.2.0/24" << "";
     QTest::newRow("the compatible block") << "::/96" << "" << "compatible" << "0.0.0.0/0" << "";
 }
@@ -132,6 +135,9 @@ void TestDecode::noIpv4_data()
         << "no IPv4 inside 2001:db8::1: it is under no known embedding";
     QTest::newRow("bits 64 to 71 under a /64") << "2001:db8:122:344:ff00:2:2100:0" << "2001:db8:122:344::/64"
         << "no IPv4 inside 2001:db8:122:344:ff00:2:2100:0: bits 64 to 71 are not zero under its /64 NAT64 prefix (RFC 6052)";
+    QTest::newRow("local-use /48 without a given prefix") << "64:ff9b:1:c000:2:2100::" << "" << "no IPv4 inside "
+        "64:ff9b:1:c000:2:2100::: it is under the local-use 64:ff9b:1::/48, whose NAT64 prefixes have any length (RFC 8215): "
+        "name yours with --nat64-prefix";
     QTest::newRow("zone index") << "fe80::1%eth0" << "" << "a zone index ('%eth0') names a link, not an address";
     QTest::newRow("port 0") << "[2001:db8::1]:0" << "" << "not a port from 1 to 65535: '0'";
     QTest::newRow("a percent sign in the port is no zone") << "[2001:db8::1]:%0" << "" << "not a port from 1 to 65535: '%0'";

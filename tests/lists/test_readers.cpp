@@ -136,6 +136,8 @@ void TestReaders::extraction_data()
     QTest::newRow("longer runs give nothing; a sentence's dot") << "1.2.3.4.5 v1.2.3.4 1.2.3.4a 01.2.3.4 host 10.0.0.1."
                                                                 << false << "10.0.0.1";
     QTest::newRow("words joined by colons") << "host:10.0.0.1:443 fe80::1: up" << true << "10.0.0.1 fe80::1";
+    QTest::newRow("any word and a colon; no MAC address") << "peer added:2001:db8::30 mac 02:00:5e:fe:c0:00:02:21" << true
+                                                          << "2001:db8::30";
     QTest::newRow("nothing") << "" << true << "";
 }
 

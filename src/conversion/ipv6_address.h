@@ -1,18 +1,14 @@
-// IPv6 text as RFC 4291 section 2.2 writes it, read into the address's 128 bits, and
-// the bits of an address taken out as numbers. Allocates nothing.
+// An IPv6 address as its 16 bytes and as 128 bits, and an IPv4 address placed in it.
 #pragma once
 
-#include "conversion/embeddings.h"
+#include <QtGlobal>
 
+#include <array>
 #include <cstdint>
-#include <string_view>
 
 namespace octavane {
 
-// Eight groups of one to four hex digits in either case, separated by colons; one "::"
-// anywhere stands for one or more zero groups; the last 32 bits may be written as a
-// strict dotted IPv4 address. Nothing else: no blanks, brackets, zone or length.
-bool ReadIPv6(std::string_view text, Ipv6Bytes &bytes);
+using Ipv6Bytes = std::array<std::uint8_t, 16>;
 
 // An address as two 64-bit halves, bit 0 being the most significant of `high`.
 struct Bits128 {
@@ -21,10 +17,20 @@ struct Bits128 {
     Ipv6Bytes bytes() const;
     // `count` bits (0 to 32) from bit `start` on.
     quint32 take(int start, int count) const;
+    // Sets the `count` bits (0 to 32) from bit `start` on to the low bits of `value`.
+    void put(int start, int count, quint32 value);
     // Whether every bit from `start` to 127 is zero.
     bool zeroFrom(int start) const;
     // Whether the first `length` bits equal those of `other`.
     bool sameFirst(const Bits128 &other, int length) const;
 };
+
+// The bytes with the four of an IPv4 address from byte `at` on.
+inline Ipv6Bytes WithIpv4(Ipv6Bytes bytes, quint32 address, int at)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[std::size_t(at + i)] = std::uint8_t(address >> (24 - 8 * i));
+    return bytes;
+}
 
 } // namespace octavane
