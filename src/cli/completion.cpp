@@ -71,7 +71,7 @@ void WriteBash()
     std::string takes;
     const std::pair<Takes, std::string_view> kinds[] = {
         {Takes::File, "file"}, {Takes::Format, "format"}, {Takes::Columns, "columns"}, {Takes::Text, "text"},
-        {Takes::As, "as"}, {Takes::Preset, "preset"}};
+        {Takes::As, "as"}, {Takes::Prefix, "prefix"}, {Takes::Preset, "preset"}};
     std::string bundled;
     for (const auto &[kind, word] : kinds) {
         if (const std::string names = NamesTaking(kind); !names.empty())
@@ -124,6 +124,7 @@ void WriteBash()
                  "        mapfile -t COMPREPLY < <(compgen -P \"$before\" -W \""
               << ColumnWords()
               << "\" -- \"${cur##*,}\") ;;\n"
+                 "    prefix) mapfile -t COMPREPLY < <(compgen -W \"auto\" -- \"$cur\") ;; # or a prefix, typed\n"
                  "    text) ;;\n"
                  "    *)\n"
                  "        if [[ $cur == -* ]]; then\n"

@@ -73,7 +73,7 @@ struct Options {
 
 // What an option takes: nothing, or a value of some kind (which tells a shell what to
 // complete after it).
-enum class Takes { Nothing, Text, File, Format, Columns, As, Preset };
+enum class Takes { Nothing, Text, File, Format, Columns, As, Prefix, Preset };
 
 struct ParsedCommandLine {
     enum class Action { Run, Help, Version, Usage } action = Action::Run;
