@@ -5,6 +5,7 @@
 #include "main_window/form1.h"
 #include "shell/desktop.h"
 #include "shell/form.h"
+#include "shell/nat64_discovery.h"
 #include "shell/qt_platform.h"
 #include "shell/skin.h"
 
@@ -37,6 +38,9 @@ int main(int argc, char *argv[])
     platform.clipboard = &clipboard;
     platform.settings = &settings;
     platform.web = &web;
+    BackgroundNat64Discovery nat64; // the network's NAT64 prefixes, asked for now in the background
+    nat64.refresh();
+    platform.nat64 = &nat64;
     platform.appDir = QCoreApplication::applicationDirPath();
     platform.drawPercent = &DrawPercentFromTimeOfDay;
 

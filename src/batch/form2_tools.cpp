@@ -15,8 +15,7 @@ void Form2::DecodeIpv6Rows()
     RowStore rows;
     DecodedRows done;
     const bool built = s.run(100, [&] {
-        DecodeSettings settings;
-        settings.nat64.push_back(StoredNat64Prefix(*platform_.settings));
+        const DecodeSettings settings = WindowDecodeSettings(platform_);
         rows = model.store().emptyLike();
         done = DecodeRows(model.store(), ListView1->selectedRanges(), settings, rows);
     });

@@ -37,12 +37,23 @@ Cell CellMaker::numberCell(std::size_t c, qint64 number)
     return {std::string_view(begin, std::size_t(end - begin)), {}};
 }
 
+bool CellMaker::annotation(const Column &column, Cell &cell) const
+{
+    if (column.kind != ColumnKind::Side && column.kind != ColumnKind::Match)
+        return false;
+    cell = {column.kind == ColumnKind::Side ? side_ : match_, {}};
+    cell.plain = column.kind == ColumnKind::Side; // a label is the user's text
+    return true;
+}
+
 std::span<const Cell> CellMaker::refused(std::string_view original, qint64 line)
 {
     for (std::size_t c = 0; c < options_.columns.size(); ++c) {
         const Column &column = options_.columns[c];
         Cell &cell = cells_[first_ + c];
         cell = {};
+        if (annotation(column, cell))
+            continue;
         if (IsOriginal(column))
             cell = {original, {}};
         else if (column.kind == ColumnKind::Line)
@@ -112,6 +123,10 @@ std::span<const Cell> CellMaker::read(std::string_view original, const Decoded &
                 cell = {ClassName(*addressClass), {}};
             break;
         case ColumnKind::Line: cell = numberCell(c, line); break;
+        case ColumnKind::Side:
+        case ColumnKind::Match:
+            annotation(column, cell);
+            continue;
         }
         // The program's own text, or a text that read as an address: nothing to escape.
         cell.plain = true;

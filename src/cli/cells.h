@@ -30,13 +30,22 @@ public:
 
     // The input's record that the next rows follow.
     void record(std::string_view raw) { cells_[0] = {raw, {}}; }
+    // What the side and match columns of the next rows write.
+    void annotate(std::string_view side, std::string_view match)
+    {
+        side_ = side;
+        match_ = match;
+    }
     // The cells of an address or a network (d.network()) read from `original`, which
     // is known to be an address's text: nothing in it needs an escape.
     std::span<const Cell> read(std::string_view original, const Decoded &d, qint64 line, CellComplaints &complaints);
-    // The cells of a text that was refused: only the original (and the line).
+    // The cells of a text that was refused: only the original (and the line, side and
+    // match); also those of an IPv6 row, which the IPv4 columns leave empty.
     std::span<const Cell> refused(std::string_view original, qint64 line);
 
 private:
+    // The side and match columns, or false for another column.
+    bool annotation(const Column &column, Cell &cell) const;
     void warn(const Column &column, const Decoded &d, CellComplaints &complaints);
     // A number written into the column's buffer.
     Cell numberCell(std::size_t c, qint64 number);
@@ -47,6 +56,7 @@ private:
     std::vector<std::array<char, kMaxFormBuffer>> buffers_;
     std::array<char, 24> dotted_{};
     std::string reason_;
+    std::string_view side_, match_;
 };
 
 } // namespace octavane::cli

@@ -2,6 +2,7 @@
 
 #include "cli/discovery.h"
 #include "cli/escape.h"
+#include "cli/input_rows.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/writers.h"
@@ -33,7 +34,7 @@ constexpr qint64 kWindowLineLimit = qint64(256) << 20;  // --window
 // line (--extract) or a record's field (--input) is read as an address, a network, a
 // range or a text to decode; networks and ranges are expanded when asked; the cells
 // go to the writer. Says what failed.
-class Converter : private CellComplaints {
+class Converter final : public InputRows, private CellComplaints {
 public:
     Converter(const Options &options, Writer &writer, Sink &diagnostics)
         : options_(options), writer_(writer), diagnostics_(diagnostics),
@@ -44,8 +45,7 @@ public:
         settings_.decodeSettings = options.decodeSettings;
     }
 
-    // One line, or one argument, which is never skipped as empty.
-    void row(std::string_view bytes, std::string_view source, qint64 line, bool startOfInput, bool argument = false)
+    void row(std::string_view bytes, std::string_view source, qint64 line, bool startOfInput, bool argument = false) override
     {
         errors_.clear();
         source_ = source;
@@ -72,8 +72,8 @@ public:
         read(raw, raw);
     }
 
-    // A record of --input csv or tsv: the header's goes to the writer's header.
-    void record(const FieldRecord &record, std::string_view source)
+    // The header's record goes to the writer's header.
+    void record(const FieldRecord &record, std::string_view source) override
     {
         errors_.clear();
         source_ = source;
@@ -98,7 +98,7 @@ public:
             read(raw, raw);
     }
 
-    void overlong(std::string_view source, qint64 line)
+    void overlong(std::string_view source, qint64 line) override
     {
         std::fill(windowCells_.begin(), windowCells_.end(), Cell{});
         errors_.clear();
@@ -236,27 +236,10 @@ private:
             say({}, column, reason, text);
     }
 
-    // FILE:LINE: [warning: ][COLUMN: ]REASON[: 'TEXT'], escaped for a terminal.
     void say(std::string_view tag, std::string_view column, std::string_view reason,
              std::optional<std::string_view> text)
     {
-        std::string &d = diagnostics_.buffer();
-        AppendEscaped(d, source_);
-        d += ':';
-        d += std::to_string(line_);
-        d += ": ";
-        d += tag;
-        if (!column.empty()) {
-            d += column;
-            d += ": ";
-        }
-        AppendEscaped(d, reason, kQuotedCharacters);
-        if (text) {
-            d += ": ";
-            AppendQuoted(d, *text);
-        }
-        d += '\n';
-        diagnostics_.maybeFlush();
+        SayAt(diagnostics_, source_, line_, tag, column, reason, text);
     }
 
     const Options &options_;
@@ -289,10 +272,31 @@ void Complain(Sink &err, std::string_view what, std::string_view path, int error
     err.flush();
 }
 
-// Reads one file, or standard input, by lines or by records (a UTF-16 file as UTF-8,
-// except with --window); false when it cannot be read, or has no field of the name
-// asked for.
-bool ReadInput(const std::string &path, int in, const Options &options, Converter &converter, Sink &err)
+} // namespace
+
+void SayAt(Sink &diagnostics, std::string_view source, qint64 line, std::string_view tag, std::string_view column,
+           std::string_view reason, std::optional<std::string_view> text)
+{
+    std::string &d = diagnostics.buffer();
+    AppendEscaped(d, source);
+    d += ':';
+    d += std::to_string(line);
+    d += ": ";
+    d += tag;
+    if (!column.empty()) {
+        d += column;
+        d += ": ";
+    }
+    AppendEscaped(d, reason, kQuotedCharacters);
+    if (text) {
+        d += ": ";
+        AppendQuoted(d, *text);
+    }
+    d += '\n';
+    diagnostics.maybeFlush();
+}
+
+bool ReadInput(const std::string &path, int in, const Options &options, InputRows &converter, Sink &err)
 {
     const bool standardInput = path == "-";
     const int fd = standardInput ? in : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -358,6 +362,16 @@ bool ReadInput(const std::string &path, int in, const Options &options, Converte
     return ok;
 }
 
+std::unique_ptr<Writer> MakeRowWriter(const Options &options, Sink &sink)
+{
+    const bool records = options.input != InputSyntax::Lines;
+    const bool sameSyntax = options.format == (options.input == InputSyntax::Csv ? Format::Csv : Format::Tsv);
+    return MakeWriter(options.format, options.columns, options.header, sink, options.csvSafe,
+                      !records ? Records::None : sameSyntax ? Records::Verbatim : Records::Cell);
+}
+
+namespace {
+
 // Whether the caller ignores SIGPIPE: then a closed pipe is a failed write like any other.
 bool callerIgnoresSigpipe = false;
 
@@ -386,11 +400,14 @@ int Convert(const Options &options, int in, FdDevice &out, Sink &err)
 {
     RowOutput output(out, options.output);
     Sink &sink = output.sink();
+    if (SetsAsked(options)) {
+        const int status = RunSets(options, in, sink, err);
+        if (status != 2)
+            output.commit();
+        return status;
+    }
     const bool records = options.input != InputSyntax::Lines;
-    const bool sameSyntax = options.format == (options.input == InputSyntax::Csv ? Format::Csv : Format::Tsv);
-    const std::unique_ptr<Writer> writer =
-        MakeWriter(options.format, options.columns, options.header, sink, options.csvSafe,
-                   !records ? Records::None : sameSyntax ? Records::Verbatim : Records::Cell);
+    const std::unique_ptr<Writer> writer = MakeRowWriter(options, sink);
     Converter converter(options, *writer, err);
     if (!records) // else the input's header record heads the output
         writer->header({});

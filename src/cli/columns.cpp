@@ -18,6 +18,8 @@ std::span<const Column> Columns()
             {ColumnKind::Port, {}, "port", QStringLiteral(" Teredo port"), "Teredo: the client's port"},
             {ColumnKind::Class, {}, "class", QStringLiteral(" Class"), "its block in the IANA special-purpose registry, or global"},
             {ColumnKind::Line, {}, "line", QStringLiteral(" Line"), "--extract: the line the address was found on"},
+            {ColumnKind::Side, {}, "side", QStringLiteral(" Side"), "--compare: - only in the input, + only in FILE"},
+            {ColumnKind::Match, {}, "match", QStringLiteral(" Match"), "--match: the longest network of FILE holding it, or its label"},
         };
         all.insert(all.end(), std::begin(own), std::end(own));
         return all;

@@ -50,19 +50,19 @@ std::string OptionWords()
     return words;
 }
 
-std::string FormatWords()
+std::string Words(std::span<const std::string_view> names)
 {
     std::string words;
-    for (const std::string_view f : FormatNames())
-        Add(words, f);
+    for (const std::string_view name : names)
+        Add(words, name);
     return words;
 }
 
 std::string ColumnWords()
 {
     std::string words;
-    for (const FormInfo &f : Forms())
-        Add(words, f.name);
+    for (const Column &c : Columns())
+        Add(words, c.name);
     return words;
 }
 
@@ -70,7 +70,8 @@ void WriteBash()
 {
     std::string takes;
     const std::pair<Takes, std::string_view> kinds[] = {
-        {Takes::File, "file"}, {Takes::Format, "format"}, {Takes::Columns, "columns"}, {Takes::Text, "text"}};
+        {Takes::File, "file"}, {Takes::Format, "format"}, {Takes::Columns, "columns"}, {Takes::Text, "text"},
+        {Takes::As, "as"}};
     std::string bundled;
     for (const auto &[kind, word] : kinds) {
         if (const std::string names = NamesTaking(kind); !names.empty())
@@ -108,7 +109,10 @@ void WriteBash()
                  "            mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n"
                  "        fi ;;\n"
                  "    format) mapfile -t COMPREPLY < <(compgen -W \""
-              << FormatWords()
+              << Words(FormatNames())
+              << "\" -- \"$cur\") ;;\n"
+                 "    as) mapfile -t COMPREPLY < <(compgen -W \""
+              << Words(AsNames())
               << "\" -- \"$cur\") ;;\n"
                  "    columns)\n"
                  "        # A list separated by commas: complete its last name.\n"

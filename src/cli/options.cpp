@@ -22,8 +22,8 @@ embedding an IPv4 address in IPv6.
 
   -f, --file FILE      read addresses from FILE, one per line (repeatable; '-' is
                        standard input)
-  --format FORMAT      tsv (default), csv, jsonl, or table (the batch window's
-                       saved-file layout)
+  --format FORMAT      tsv (default), csv, jsonl, table (the batch window's
+                       saved-file layout), or lines (the whole lines --match keeps)
   --columns LIST       the columns to write, separated by commas (default:
                        original,full,short,dotfull,dotshort); see below
   --nat64-prefix PREFIX
@@ -54,6 +54,17 @@ embedding an IPv4 address in IPv6.
   --field FIELD        the field to read, by its name in the header or by its
                        number from 1
   --extract            find every address inside lines of free text
+  --merge              the input as the fewest networks that cover it, IPv4 first
+                       (see Address sets)
+  --except FILE        the input's addresses less those in FILE (repeatable)
+  --common FILE        the addresses both in the input and in FILE
+  --compare FILE       the networks only in the input (side -) or only in FILE
+                       (side +); status 0 when the two sets are equal, 1 when not
+  --count              how many addresses and networks each family holds
+  --as FORM            how a set is written: networks (default), ranges (A-B),
+                       or addresses (at most --max-rows)
+  --match FILE         keep the rows whose address lies in a network of FILE
+  --no-match FILE      keep the rows whose address lies in none of FILE
   --window             read every text as the batch window does (see below)
   --no-header          leave out the header line (tsv, csv)
   --csv-safe           start a csv cell that begins with =, +, -, @, TAB or CR
@@ -121,6 +132,35 @@ Extracting (--extract): every IPv4 address inside each line (with --decode, IPv6
 addresses too) gives a row with the columns line and original first. A line
 without an address gives nothing, and the status is 0 whenever the input could be
 read.
+
+Address sets (--merge, --except, --common, --compare, --count, --as): every row is
+an IPv4 or IPv6 address, network or range (2001:db8::/32, [2001:db8::1],
+10.0.0.10-10.0.0.20); in the rows and in every FILE, '#' or ';' starts a comment
+and a label may follow a TAB. A row that is none of these is said on standard error
+and left out (status 1); a FILE that cannot be read is status 2. The result is the
+fewest networks, IPv4 first, each family in address order, one a line without a
+header, so that it can be read again; --columns makes each network a row of the
+columns (an IPv6 network has its RFC 5952 text in original, no other column). With
+--decode, IPv6 text with an IPv4 address inside counts as that IPv4 address;
+without it IPv6 is IPv6, and ::192.0.2.5 is no IPv4 address.
+  octavane-cli --merge -f allow.txt -f more.txt
+  octavane-cli --merge --columns original,nat64 -f acl.txt   # its NAT64 twin
+  octavane-cli --except blocked.txt -f allow.txt
+  octavane-cli --common theirs.txt -f ours.txt
+  octavane-cli --compare old.txt -f new.txt
+  octavane-cli --count -f allow.txt
+  octavane-cli --as ranges -f allow.txt
+Sets that are too big for one run merge in shards:
+  parallel --pipe octavane-cli --merge < big.txt | octavane-cli --merge
+
+Matching (--match FILE, --no-match FILE): the input's rows whose address (or every
+address of its network) lies in a network of FILE, or in none, are kept as they
+are; the match column names the longest network of FILE that holds the address, or
+the label after it. --format lines writes the whole lines (or records) instead,
+as grep does: with --extract a line is kept when one of its addresses matches
+(--no-match: when none does, or it has none).
+  octavane-cli --match office.txt --extract --decode --format lines < auth.log
+  octavane-cli --no-match allow.txt --columns original,class -f clients.txt
 
 An input that starts with a UTF-16 byte-order mark is read as UTF-16 (but for
 --window, which reads its bytes as the batch window does).
@@ -212,14 +252,31 @@ const std::string &NotEmpty(const std::string &value, const char *usage)
     return value;
 }
 
-constexpr std::string_view kFormatNames[] = {"tsv", "csv", "jsonl", "table"}; // in the order of Format
+constexpr std::string_view kFormatNames[] = {"tsv", "csv", "jsonl", "table", "lines"}; // in the order of Format
+constexpr std::string_view kAsNames[] = {"networks", "ranges", "addresses"};          // in the order of SetOptions::As
 
 Format ParseFormat(const std::string &value)
 {
     for (std::size_t i = 0; i < std::size(kFormatNames); ++i)
         if (value == kFormatNames[i])
             return Format(i);
-    Usage("unknown format " + Quoted(value) + " (tsv, csv, jsonl or table)");
+    Usage("unknown format " + Quoted(value) + " (tsv, csv, jsonl, table or lines)");
+}
+
+SetOptions::As ParseAs(const std::string &value)
+{
+    for (std::size_t i = 0; i < std::size(kAsNames); ++i)
+        if (value == kAsNames[i])
+            return SetOptions::As(i);
+    Usage("unknown --as " + Quoted(value) + " (networks, ranges or addresses)");
+}
+
+// --common, --compare and --match name one FILE each, and --match or --no-match is one.
+void SetFile(std::optional<std::string> &file, std::string_view option, const std::string &value)
+{
+    if (file)
+        Usage("--" + std::string(option) + " is given twice");
+    file = value;
 }
 
 // Seconds with up to three decimals, from 0.001 to 60.
@@ -315,11 +372,45 @@ constexpr OptionSpec kOptions[] = {
     {0, "discover-nat64", Takes::Nothing, [](P &p, V) { p.options.discoverNat64 = true; }},
     {0, "dns-server", Takes::Text, [](P &p, V v) { p.options.dnsServer = ParseDnsServer(v); }},
     {0, "dns-timeout", Takes::Text, [](P &p, V v) { p.options.dnsTimeout = ParseSeconds(v); }},
+    {0, "merge", Takes::Nothing, [](P &p, V) { p.options.sets.merge = true; }},
+    {0, "except", Takes::File, [](P &p, V v) { p.options.sets.except.push_back(v); }},
+    {0, "common", Takes::File, [](P &p, V v) { SetFile(p.options.sets.common, "common", v); }},
+    {0, "compare", Takes::File, [](P &p, V v) { SetFile(p.options.sets.compare, "compare", v); }},
+    {0, "count", Takes::Nothing, [](P &p, V) { p.options.sets.count = true; }},
+    {0, "as", Takes::As, [](P &p, V v) { p.options.sets.as = ParseAs(v), p.options.sets.asGiven = true; }},
+    {0, "match", Takes::File, [](P &p, V v) { SetFile(p.options.sets.match, "match", v); }},
+    {0, "no-match", Takes::File, [](P &p, V v) {
+         SetFile(p.options.sets.match, "no-match", v);
+         p.options.sets.noMatch = true;
+     }},
 };
+
+// The set operations that go together, and their columns: a set result is a plain list
+// of its original texts (no header, so that it can be read again) unless --columns
+// says otherwise; --compare adds the side.
+void SettleSets(Options &o)
+{
+    const SetOptions &s = o.sets;
+    if (s.match && s.results())
+        Usage("--match and --no-match keep input rows: they take no --merge, --except, --common, --compare, --count or --as");
+    if (s.compare && (!s.except.empty() || s.common || s.count))
+        Usage("--compare compares the input with FILE as it is: it takes no --except, --common or --count");
+    if ((s.match || s.results()) && (o.window || o.expand))
+        Usage("the set operations take no --window or --expand");
+    if (o.format == Format::Lines && !s.match)
+        Usage("--format lines writes the lines that --match or --no-match keep");
+    if (!s.results() || !o.columns.empty())
+        return;
+    o.columns = {FormColumn(AddressForm::Original)};
+    if (s.compare)
+        o.columns.insert(o.columns.begin(), OwnColumn(ColumnKind::Side));
+    o.header = false;
+}
 
 // The options that only make sense together, and the columns and format they imply.
 void Settle(Options &o, bool formatGiven)
 {
+    SettleSets(o);
     if (o.window && (o.decode || o.expand || o.extract || o.input != InputSyntax::Lines))
         Usage("--window reads as the batch window does: it takes no --decode, --expand, --input or --extract");
     if (o.input == InputSyntax::Lines && !o.field.empty())
@@ -343,7 +434,7 @@ void Settle(Options &o, bool formatGiven)
             for (const FormInfo &form : CompatibleForms())
                 o.columns.push_back(FormColumn(form.form));
     }
-    if (o.extract) { // the line and the address found come first
+    if (o.extract && !o.sets.results()) { // the line and the address found come first
         std::erase_if(o.columns, [](const Column &c) {
             return c.kind == ColumnKind::Line || c == FormColumn(AddressForm::Original);
         });
@@ -357,6 +448,7 @@ void Settle(Options &o, bool formatGiven)
 
 std::span<const OptionSpec> OptionTable() { return kOptions; }
 std::span<const std::string_view> FormatNames() { return kFormatNames; }
+std::span<const std::string_view> AsNames() { return kAsNames; }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string_view> &arguments)
 {

@@ -14,7 +14,7 @@
 
 namespace octavane::cli {
 
-enum class Format { Tsv, Csv, Jsonl, Table };
+enum class Format { Tsv, Csv, Jsonl, Table, Lines }; // lines: --match's whole lines
 
 struct Input {
     bool file = false;  // a file path ("-" is standard input), else an address
@@ -23,6 +23,21 @@ struct Input {
 
 // Where the texts of an input come from: its lines, or one field of its records.
 enum class InputSyntax { Lines, Csv, Tsv };
+
+// The set operations: what is done with the input's set, and how a result is written.
+struct SetOptions {
+    bool merge = false;
+    bool count = false;
+    std::vector<std::string> except;   // --except FILE...
+    std::optional<std::string> common; // --common FILE
+    std::optional<std::string> compare;
+    std::optional<std::string> match;  // --match FILE or --no-match FILE
+    bool noMatch = false;
+    enum class As { Networks, Ranges, Addresses } as = As::Networks;
+    bool asGiven = false;
+    // Whether the input is read as a set and a set is written (all but --match).
+    bool results() const { return merge || count || !except.empty() || common || compare || asGiven; }
+};
 
 struct Options {
     std::vector<Input> inputs; // standard input when none is given
@@ -42,6 +57,7 @@ struct Options {
     InputSyntax input = InputSyntax::Lines;
     std::string field;         // --field: a name or a 1-based number
     bool extract = false;      // find the addresses inside lines of free text
+    SetOptions sets;
     // --nat64-prefix auto: the network's prefixes (RFC 7050) go among the given ones at
     // this place, found before the first row.
     std::optional<std::size_t> nat64Auto;
@@ -52,7 +68,7 @@ struct Options {
 
 // What an option takes: nothing, or a value of some kind (which tells a shell what to
 // complete after it).
-enum class Takes { Nothing, Text, File, Format, Columns };
+enum class Takes { Nothing, Text, File, Format, Columns, As };
 
 struct ParsedCommandLine {
     enum class Action { Run, Help, Version, Usage } action = Action::Run;
@@ -72,8 +88,9 @@ struct OptionSpec {
 
 // Every option, the parser's and the shell completion's one table.
 std::span<const OptionSpec> OptionTable();
-// The names --format accepts.
+// The names --format accepts, and --as.
 std::span<const std::string_view> FormatNames();
+std::span<const std::string_view> AsNames();
 
 // The arguments without the program's name.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string_view> &arguments);

@@ -182,6 +182,7 @@ std::unique_ptr<Writer> MakeWriter(Format format, const std::vector<Column> &col
     case Format::Csv: return std::make_unique<DelimitedWriter>(format, columns, header, out, csvSafe, records);
     case Format::Jsonl: return std::make_unique<JsonlWriter>(columns, out, records);
     case Format::Table: return std::make_unique<TableWriter>(columns, out, records);
+    case Format::Lines: break; // --match writes the whole lines itself
     }
     return nullptr;
 }

@@ -56,8 +56,7 @@ bool OctetPaste::pasteAddress()
     Steps s(*platform_.messages, locations::form1Paste);
     std::optional<std::array<QString, 4>> octets;
     s.run(100, [&] {
-        DecodeSettings settings;
-        settings.nat64.push_back(StoredNat64Prefix(*platform_.settings));
+        const DecodeSettings settings = WindowDecodeSettings(platform_);
         octets = PastedOctets(platform_.clipboard->text(), settings);
     });
     if (!octets)

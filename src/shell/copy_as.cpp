@@ -15,6 +15,16 @@ Nat64Prefix StoredNat64Prefix(const SettingsStore &settings)
     return *ParseNat64Prefix(kWellKnownNat64Prefix, reason);
 }
 
+DecodeSettings WindowDecodeSettings(const Platform &platform)
+{
+    DecodeSettings settings;
+    settings.nat64.push_back(StoredNat64Prefix(*platform.settings));
+    if (platform.nat64)
+        for (const Nat64Prefix &prefix : platform.nat64->prefixes())
+            settings.nat64.push_back(prefix);
+    return settings;
+}
+
 namespace {
 
 void AskForPrefix(const Platform &platform)
@@ -48,13 +58,7 @@ QMenu *AddCopyAsMenu(QMenu &menu, qsizetype count, std::function<QStringList()> 
     std::optional<quint32> single;
     if (count == 1)
         single = ReadStrictIPv4(addresses().value(0), reason);
-    for (const FormInfo &form : Forms()) {
-        if (!form.embedding)
-            continue;
-        const Embedding embedding = *form.embedding;
-        QString label = form.label;
-        if (embedding == Embedding::Nat64 || embedding == Embedding::Ptr6)
-            label += QStringLiteral(" (%1)").arg(prefix.text());
+    const auto addEntry = [&](Embedding embedding, const Nat64Prefix &prefix, const QString &label) {
         QString value;
         if (single)
             value = Embed(embedding, *single, prefix);
@@ -62,7 +66,7 @@ QMenu *AddCopyAsMenu(QMenu &menu, qsizetype count, std::function<QStringList()> 
         if (count == 0 || (count == 1 && !single)) {
             action->setEnabled(false);
             action->setToolTip(count == 0 ? QStringLiteral("No row is selected") : reason);
-            continue;
+            return;
         }
         QObject::connect(action, &QAction::triggered, copyAs, [addresses, embedding, prefix, platform] {
             const QStringList all = addresses();
@@ -77,6 +81,22 @@ QMenu *AddCopyAsMenu(QMenu &menu, qsizetype count, std::function<QStringList()> 
             platform.clipboard->clear();
             platform.clipboard->setText(text);
         });
+    };
+    // The network's own prefixes as it last told them; asking again never holds the menu.
+    std::vector<Nat64Prefix> network;
+    if (platform.nat64) {
+        platform.nat64->refresh();
+        network = platform.nat64->prefixes();
+    }
+    for (const FormInfo &form : Forms()) {
+        if (!form.embedding)
+            continue;
+        const Embedding embedding = *form.embedding;
+        const bool nat64 = embedding == Embedding::Nat64 || embedding == Embedding::Ptr6;
+        addEntry(embedding, prefix, nat64 ? form.label + QStringLiteral(" (%1)").arg(prefix.text()) : form.label);
+        if (embedding == Embedding::Nat64)
+            for (const Nat64Prefix &own : network)
+                addEntry(embedding, own, form.label + QStringLiteral(" (%1, this network)").arg(own.text()));
     }
     copyAs->addSeparator();
     QObject::connect(copyAs->addAction(QStringLiteral("NAT64 prefix\u2026")), &QAction::triggered, copyAs,

@@ -1,8 +1,9 @@
 // The "Copy as" submenu of both windows: every IPv6 embedding of an address (or of
-// several, one per line), and "NAT64 prefix…", which asks for the prefix and keeps it
-// in the settings store.
+// several, one per line), one NAT64 entry for each prefix the network's DNS64 gave, and
+// "NAT64 prefix…", which asks for the prefix and keeps it in the settings store.
 #pragma once
 
+#include "conversion/decode.h"
 #include "conversion/embeddings.h"
 #include "shell/platform.h"
 
@@ -14,6 +15,9 @@ inline const QString kNat64PrefixKey = QStringLiteral("Nat64Prefix");
 
 // The stored NAT64 prefix, or the well-known one.
 Nat64Prefix StoredNat64Prefix(const SettingsStore &settings);
+
+// What the windows decode NAT64 under: the stored prefix, then the network's own.
+DecodeSettings WindowDecodeSettings(const Platform &platform);
 
 // Adds the submenu to menu. With one address, each entry shows its value, and an
 // address the strict reader refuses gives disabled entries with the reason as their

@@ -2,6 +2,7 @@
 // tests can script them. qt_platform.h has the real ones.
 #pragma once
 
+#include "conversion/embeddings.h"
 #include "lists/layouts.h"
 
 #include <QString>
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace octavane {
 
@@ -62,6 +64,16 @@ public:
     virtual void open(const QUrl &url, std::function<void()> failed = {}) = 0;
 };
 
+// The network's own NAT64 prefixes, found from its DNS64 (RFC 7050) in the background.
+class Nat64Discovery {
+public:
+    virtual ~Nat64Discovery() = default;
+    // What the last discovery found; never waits (empty before any, and without DNS64).
+    virtual std::vector<Nat64Prefix> prefixes() const = 0;
+    // Asks again in the background, unless an ask began less than a minute ago.
+    virtual void refresh() = 0;
+};
+
 // Everything a window needs from outside, handed to it when it is made.
 struct Platform {
     MessageService *messages = nullptr;
@@ -69,6 +81,7 @@ struct Platform {
     Clipboard *clipboard = nullptr;
     SettingsStore *settings = nullptr;
     WebOpener *web = nullptr;
+    Nat64Discovery *nat64 = nullptr;   // none: no prefixes of the network's own
     QString appDir;                    // the program's folder, without a trailing separator
     std::function<int()> drawPercent;  // a random whole number from 1 to 100
     int noticeMilliseconds = 4000;     // how long the start-up notice shows

@@ -279,10 +279,11 @@ void TestBigLists::rewritingEntries_data()
     const QString decode = "Decode IPv6 Rows", expand = "Expand Networks";
     QTest::newRow("decode every kind, every row") << decode
         << QStringList{"64:ff9b::c000:221", " ::ffff:10.1.2.3", "33.2.0.192.in-addr.arpa", "2001:db8:64::a00:1",
-                       "10.0.0.1", "2001:db8::1", "abc", "64:ff9b::c000:200/120", "10.0.0.1-10.0.0.5"} << QList<int>{}
+                       "10.0.0.1", "2001:db8::1", "abc", "64:ff9b::c000:200/120", "10.0.0.1-10.0.0.5",
+                       "2001:db8:122:344:c0:2:2100:0"} << QList<int>{}
         << QStringList{"192.0.2.33", "10.1.2.3", "192.0.2.33", "10.0.0.1", "10.0.0.1", "2001:db8::1", "abc",
-                       "192.0.2.0/24", "10.0.0.1-10.0.0.5"} << 9
-        << "5 rows changed to the IPv4 address inside; 2 rows had no IPv4 inside; 2 rows were IPv4 already."
+                       "192.0.2.0/24", "10.0.0.1-10.0.0.5", "192.0.2.33"} << 10
+        << "6 rows changed to the IPv4 address inside; 2 rows had no IPv4 inside; 2 rows were IPv4 already."
         << QList<int>{};
     QTest::newRow("decode selected rows only") << decode << QStringList{"::ffff:1.2.3.4", "::ffff:5.6.7.8", "::1"}
         << QList<int>{2, 3} << QStringList{"::ffff:1.2.3.4", "5.6.7.8", "::1"} << 3
@@ -321,6 +322,8 @@ void TestBigLists::rewritingEntries()
     QFETCH(QList<int>, selectedAfter);
     Window w;
     w.settings.values[kNat64PrefixKey] = "2001:db8:64::/96";
+    QString reason;
+    w.nat64.found = {*ParseNat64Prefix(u"2001:db8:122:344::/64", reason)}; // the network's DNS64 told it
     for (const QString &row : rows)
         w.form.ListView1->Add(row);
     w.form.ListView1->model().publish();

@@ -19,6 +19,7 @@ cases=(
   "octavane-cli --format c"             "octavane-cli --format csv"
   "octavane-cli --columns full,dotsh"   "octavane-cli --columns full,dotshort"
   "octavane-cli -qo $dir/sav"           "octavane-cli -qo $dir/saved.tsv"
+  "octavane-cli --as r"                 "octavane-cli --as ranges"
 )
 mkfifo "$dir/keys"
 exec 3<>"$dir/keys"

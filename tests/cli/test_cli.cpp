@@ -169,7 +169,7 @@ void TestCli::invocations_data()
     QTest::newRow("usage: an option is escaped") << QStringList{"--\x1b[31mred"} << QByteArray() << QByteArray()
         << "octavane-cli: unknown option '--\\e[31mred'\n" + hint << 2;
     QTest::newRow("usage: a format is escaped") << QStringList{"--format", "\x1b[2J"} << QByteArray() << QByteArray()
-        << "octavane-cli: unknown format '\\e[2J' (tsv, csv, jsonl or table)\n" + hint << 2;
+        << "octavane-cli: unknown format '\\e[2J' (tsv, csv, jsonl, table or lines)\n" + hint << 2;
     QTest::newRow("usage: a column is escaped") << QStringList{"--columns", "short,\xE2\x80\xAEx\n"} << QByteArray()
         << QByteArray() << "octavane-cli: unknown column '\\u202ex\\n'\n" + hint << 2;
     QTest::newRow("usage: a prefix is escaped") << QStringList{"--nat64-prefix", "\x1b[2J/96"} << QByteArray() << QByteArray()
@@ -184,7 +184,7 @@ void TestCli::invocations_data()
     QTest::newRow("usage: unknown column") << QStringList{"--columns", "full,fuller"} << QByteArray() << QByteArray()
         << "octavane-cli: unknown column 'fuller'\n" + hint << 2;
     QTest::newRow("usage: unknown format") << QStringList{"--format", "xml"} << QByteArray() << QByteArray()
-        << "octavane-cli: unknown format 'xml' (tsv, csv, jsonl or table)\n" + hint << 2;
+        << "octavane-cli: unknown format 'xml' (tsv, csv, jsonl, table or lines)\n" + hint << 2;
     QTest::newRow("usage: missing argument") << QStringList{"-q", "-f"} << QByteArray() << QByteArray()
         << "octavane-cli: option '-f' needs an argument\n" + hint << 2;
     QTest::newRow("usage: prefix length with a sign") << QStringList{"--nat64-prefix", "64:ff9b::/+96"} << QByteArray()

@@ -4,6 +4,7 @@
 #include "main_window/form1.h"
 #include "shell/error_report.h"
 #include "shell/copy_as.h"
+#include "shell/nat64_discovery.h"
 #include "shell/qt_platform.h"
 #include "tests/support/test_platform.h"
 
@@ -21,6 +22,15 @@ using namespace octavane;
 using namespace octavane::testing;
 
 namespace {
+
+std::vector<Nat64Prefix> Prefixes(const QStringList &texts)
+{
+    std::vector<Nat64Prefix> prefixes;
+    QString reason;
+    for (const QString &text : texts)
+        prefixes.push_back(*ParseNat64Prefix(text, reason));
+    return prefixes;
+}
 
 struct Fixture : TestPlatform {
     SkinFramework skin;
@@ -83,6 +93,9 @@ private slots:
     void pasteAddress();
     void classAtopCopyAs_data();
     void classAtopCopyAs();
+    void networkNat64InCopyAs_data();
+    void networkNat64InCopyAs();
+    void backgroundDiscoveryAsksAtMostOnceAMinute();
 };
 
 void TestForm1::controlsSitAtTheirTwipPositions_data()
@@ -472,6 +485,7 @@ void TestForm1::pasteAddress_data()
     QTest::newRow("NAT64, three digits in box 4 move on") << "Ctrl+V" << 1 << "64:ff9b::c000:285" << "192.0.2.133" << "PushButton2";
     QTest::newRow("the stored NAT64 prefix") << "Ctrl+V" << 1 << "2001:db8:64::a00:1" << "10.0.0.1" << "Text1_4";
     QTest::newRow("mapped, Shift+Insert") << "Shift+Insert" << 3 << " ::ffff:10.1.2.3 " << "10.1.2.3" << "Text1_4";
+    QTest::newRow("a prefix of the network's DNS64") << "Ctrl+V" << 1 << "2001:db8:122:344:c0:2:2100:0" << "192.0.2.33" << "Text1_4";
     QTest::newRow("Teredo, from the menu") << "menu" << 4 << "2001:0:4136:e378:8000:63bf:3fff:fdd2" << "192.0.2.45" << "Text1_4";
     QTest::newRow("no IPv4 inside: cut to three") << "Ctrl+V" << 1 << "2001:db8::1" << "200.0.0.0" << "Text1_2";
     QTest::newRow("6rd, whose prefix only the command line is told") << "Ctrl+V" << 1 << "2001:db8:2100::1" << "200.0.0.0" << "Text1_2";
@@ -488,6 +502,7 @@ void TestForm1::pasteAddress()
     QFETCH(QString, focus);
     Fixture f;
     f.settings.values[kNat64PrefixKey] = "2001:db8:64::/96";
+    f.nat64.found = Prefixes({"2001:db8:122:344::/64"});
     f.form->Text2->setText("kept");
     f.showAndFocus();
     TextBox *target = f.form->Text1[std::size_t(box - 1)];
@@ -537,6 +552,52 @@ void TestForm1::classAtopCopyAs()
         text = line->text().section('\t', 0, int(first.count('\t'))) + (line->isEnabled() ? " (enabled)" : "");
     });
     QCOMPARE(text, first);
+}
+
+void TestForm1::networkNat64InCopyAs_data()
+{
+    QTest::addColumn<QStringList>("network");
+    QTest::addColumn<QStringList>("entries"); // the NAT64 entries of "Copy as", in order
+    QTest::newRow("no DNS64: the stored prefix's entry alone") << QStringList{}
+        << QStringList{"NAT64 (64:ff9b::/96)\t64:ff9b::192.168.0.1"};
+    QTest::newRow("two prefixes, in the order found") << QStringList{"2001:db8:64::/96", "2001:db8:100::/40"}
+        << QStringList{"NAT64 (64:ff9b::/96)\t64:ff9b::192.168.0.1", "NAT64 (2001:db8:64::/96, this network)\t2001:db8:64::192.168.0.1",
+                       "NAT64 (2001:db8:100::/40, this network)\t2001:db8:1c0:a800:1::"};
+}
+
+void TestForm1::networkNat64InCopyAs()
+{
+    QFETCH(QStringList, network);
+    Fixture f;
+    f.nat64.found = Prefixes(network);
+    f.setOctets({"192", "168", "0", "1"});
+    f.showAndFocus();
+    QStringList entries;
+    WithContextMenu(f.form->Frame1, [&](QMenu &menu) {
+        for (const QAction *action : menu.actions().first()->menu()->actions())
+            if (action->text().startsWith("NAT64 (") && action->isEnabled())
+                entries << action->text();
+    });
+    QTEST(entries, "entries");
+    QCOMPARE(f.nat64.refreshes, 1); // the menu asks again, and shows what is known now
+}
+
+void TestForm1::backgroundDiscoveryAsksAtMostOnceAMinute()
+{
+    std::atomic<int> asks = 0;
+    qint64 now = 0;
+    BackgroundNat64Discovery discovery([&asks]() -> std::optional<std::vector<Nat64Prefix>> {
+        return ++asks == 1 ? Prefixes({"2001:db8:64::/96"}) : std::optional<std::vector<Nat64Prefix>>();
+    }, [&now] { return now; });
+    QVERIFY(discovery.prefixes().empty());
+    discovery.refresh();
+    QTRY_COMPARE(discovery.prefixes().size(), std::size_t(1));
+    now = 59999;
+    discovery.refresh();
+    now = 60000;
+    discovery.refresh(); // no resolver answers this time: what was known stays
+    QTRY_COMPARE(asks.load(), 2);
+    QCOMPARE(discovery.prefixes().front().text(), "2001:db8:64::/96");
 }
 
 QTEST_MAIN(TestForm1)

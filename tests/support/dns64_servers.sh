@@ -16,7 +16,7 @@ dns64_namespace() {
 
 start_resolvers() {
   ip link set lo up && ip addr add 127.0.0.53/8 dev lo
-  dns=$(mktemp -d)
+  dns=$(mktemp -d -p "${work:-/tmp}")
   local options="directory \"$dns\"; listen-on-v6 { none; }; recursion no; dnssec-validation no; allow-query { any; };"
   cat >"$dns/a.conf" <<CONF
 controls { };

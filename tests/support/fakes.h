@@ -92,4 +92,13 @@ public:
     void setValue(const QString &key, const QString &value) override { values[key] = value; }
 };
 
+// The network's prefixes as a test scripts them; counts the asks for more.
+class FakeNat64Discovery : public Nat64Discovery {
+public:
+    std::vector<Nat64Prefix> found;
+    int refreshes = 0;
+    std::vector<Nat64Prefix> prefixes() const override { return found; }
+    void refresh() override { ++refreshes; }
+};
+
 } // namespace octavane::testing

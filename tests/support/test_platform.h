@@ -28,6 +28,7 @@ struct TestPlatform {
     ReadCountingClipboard clipboard;
     MemorySettings settings;
     FakeWebOpener web;
+    FakeNat64Discovery nat64;
     Platform platform;
 
     TestPlatform()
@@ -37,6 +38,7 @@ struct TestPlatform {
         platform.clipboard = &clipboard;
         platform.settings = &settings;
         platform.web = &web;
+        platform.nat64 = &nat64;
         platform.appDir = dir.path();
         platform.drawPercent = [] { return 1; };
         platform.noticeMilliseconds = 10;
