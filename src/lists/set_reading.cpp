@@ -1,6 +1,6 @@
 #include "set_reading.h"
 
-#include "conversion/ipv6_text.h"
+#include "conversion/address_text.h"
 #include "conversion/networks.h"
 
 namespace octavane {
