@@ -1,5 +1,5 @@
 // octavane-cli against the plain single-pass reference, in one run:
-//   bench_cli [--rows N] [--stream-rows M] [--targets]
+//   bench_cli [--rows N] [--stream-rows M] [--targets]      or      bench_cli --sets (those figures only)
 // First the three targets (only these with --targets): target_short_vs_bound, the short
 // column against the plain loop of short_bound; target_refused_vs_accepted, half the
 // lines refused with their diagnostics to a file against all accepted;
@@ -11,9 +11,12 @@
 // readings against the plain one: N IPv6 lines of every kind decoded against the short
 // column of N IPv4 lines; 10.0.0.0/8 expanded against a file of its 16,777,216
 // addresses; the third field of an N-record CSV file against the same addresses as lines.
+// Then the set operations beside Debian's iprange and grepcidr (SetRatios).
 #include "bench_util.h"
+#include "conversion/address_text.h"
 #include "conversion/embeddings.h"
 #include "conversion/forms.h"
+#include "conversion/networks.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -206,6 +209,78 @@ bool Targets(const QString &cli, const QString &bound, const QTemporaryDir &dir,
     return plain[0] > 0 && lines[0] > 0;
 }
 
+// The shortest of three runs of each of several programs, taken in turns.
+std::vector<double> BestOfThree(const std::vector<std::pair<QString, QStringList>> &runs)
+{
+    std::vector<double> best(runs.size(), -1);
+    for (int round = 0; round < 3; ++round)
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            const double seconds = Run(runs[r].first, runs[r].second).first;
+            best[r] = seconds < 0 ? -1e9 : best[r] < 0 ? seconds : std::min(best[r], seconds);
+        }
+    return best;
+}
+
+char *WriteNetwork6(std::uint64_t high, int length, char *out)
+{
+    // The top 64 bits as four groups, then "::/length" (lengths up to 64 leave the rest zero).
+    return out + std::snprintf(out, 64, "%x:%x:%x:%x::/%d", unsigned(high >> 48), unsigned(high >> 32 & 0xFFFF),
+                               unsigned(high >> 16 & 0xFFFF), unsigned(high & 0xFFFF), length);
+}
+
+// The set operations against Debian's iprange and grepcidr on the same files: --merge of
+// random addresses, random IPv6 prefixes against as many IPv4 prefixes, and --match of
+// an sshd log against networks, with the peak memory of the merge.
+bool SetRatios(const QString &cli, const QTemporaryDir &dir)
+{
+    std::mt19937_64 random(7050);
+    const long long addresses = 1000000, prefixes = 200000, logLines = 1000000, networks = 10000;
+    const QString list = WriteLines(dir.filePath("merge4.txt"), addresses, [&](long long, char *out) {
+        char *end = WriteDotted(quint32(random()), out);
+        *end++ = '\n';
+        return int(end - out);
+    });
+    const std::vector<double> merge = BestOfThree({{cli, {"--merge", "-f", list}}, {"/usr/bin/iprange", {list}}});
+    const auto peak = Run(cli, {"--merge", "-f", list}).second;
+    std::printf("merge_%lld_ipv4_s %.3f\niprange_s %.3f\nmerge_ratio_to_iprange %.2f (at most 0.5)\n"
+                "merge_peak_rss_mib %lld (%.1f bytes an entry; at most 48 an entry + 16 MiB)\n",
+                addresses, merge[0], merge[1], merge[0] / merge[1], peak, double(peak << 20) / double(addresses));
+    const QString v4 = WriteLines(dir.filePath("prefixes4.txt"), prefixes, [&](long long, char *out) {
+        const int length = int(random() % 25) + 8;
+        char *end = WriteNetwork({quint32(random()) & NetworkMask(length), length}, out);
+        *end++ = '\n';
+        return int(end - out);
+    });
+    const QString v6 = WriteLines(dir.filePath("prefixes6.txt"), prefixes, [&](long long, char *out) {
+        const int length = int(random() % 41) + 24;
+        char *end = WriteNetwork6(random() & ~std::uint64_t(0) << (64 - length), length, out);
+        *end++ = '\n';
+        return int(end - out);
+    });
+    const std::vector<double> families = BestOfThree({{cli, {"--merge", "-f", v6}}, {cli, {"--merge", "-f", v4}}});
+    std::printf("merge_%lld_ipv6_prefixes_s %.3f\nmerge_%lld_ipv4_prefixes_s %.3f\nipv6_ratio %.2f (at most 3)\n",
+                prefixes, families[0], prefixes, families[1], families[0] / families[1]);
+    const QString nets = WriteLines(dir.filePath("nets.txt"), networks, [&](long long, char *out) {
+        const int length = int(random() % 13) + 12;
+        char *end = WriteNetwork({quint32(random()) & NetworkMask(length), length}, out);
+        *end++ = '\n';
+        return int(end - out);
+    });
+    const QString log = WriteLines(dir.filePath("auth.log"), logLines, [&](long long i, char *out) {
+        int n = std::snprintf(out, 120, "Dec  7 10:%02lld:%02lld gw sshd[%lld]: Failed password for root from ", i / 60 % 60,
+                              i % 60, 1000 + i % 30000);
+        char *end = WriteDotted(quint32(random()), out + n);
+        return int(end - out) + std::snprintf(end, 40, " port %lld ssh2\n", 1024 + i % 60000);
+    });
+    const std::vector<double> match = BestOfThree({{cli, {"--match", nets, "--extract", "--format", "lines", "-f", log}},
+                                                   {"/usr/bin/grepcidr", {"-f", nets, log}}});
+    std::printf("match_%lld_log_lines_%lld_networks_s %.3f\ngrepcidr_s %.3f\nmatch_ratio_to_grepcidr %.2f (at most 1)\n",
+                logLines, networks, match[0], match[1], match[0] / match[1]);
+    for (const QString &file : {list, v4, v6, nets, log})
+        QFile::remove(file);
+    return std::min({merge[0], merge[1], families[0], families[1], match[0], match[1]}) > 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -224,6 +299,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString here = QCoreApplication::applicationDirPath();
     const QString cli = here + "/../src/cli/octavane-cli";
+    if (argc == 2 && QByteArray(argv[1]) == "--sets")
+        return SetRatios(cli, dir) ? 0 : 1;
     const QString list = bench::WriteRandomList(dir.filePath("addresses.txt"), rows);
     const bool targets = Targets(cli, here + "/short_bound", dir, rows, list);
     if (targetsOnly) {
@@ -257,6 +334,7 @@ int main(int argc, char **argv)
     const double twelve = Run(cli, {"-f", list, "--columns", all.join(',')}).first;
     std::printf("all_columns_s %.3f (%.2f x the default five)\n", twelve, twelve / tsv.first);
     const bool readings = ReadingRatios(cli, dir, rows, list);
+    const bool sets = SetRatios(cli, dir);
     QFile::remove(list);
     {
         QFile line(dir.filePath("line.txt"));
@@ -271,5 +349,5 @@ int main(int argc, char **argv)
     const auto stream = Run(cli, {"-f", big, "--format", "tsv"});
     std::printf("stream_rows %lld\nstream_s %.3f\nstream_peak_rss_mib %lld\n", streamRows, stream.first,
                 stream.second);
-    return bound.first > 0 && tsv.first > 0 && csv.first > 0 && csvSafe.first > 0 && stream.first > 0 && readings && targets ? 0 : 1;
+    return bound.first > 0 && tsv.first > 0 && csv.first > 0 && csvSafe.first > 0 && stream.first > 0 && readings && targets && sets ? 0 : 1;
 }

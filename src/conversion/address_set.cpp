@@ -1,6 +1,7 @@
 #include "address_set.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace octavane {
 namespace {
@@ -12,11 +13,37 @@ constexpr std::size_t kPendingBatch = std::size_t(1) << 20;
 template <class T>
 constexpr T Max() { return T(~T(0)); }
 
+template <class T>
+void SortByFirst(std::vector<Span<T>> &spans)
+{
+    std::sort(spans.begin(), spans.end(), [](const Span<T> &a, const Span<T> &b) { return a.first < b.first; });
+}
+
+// IPv4 intervals by radix, two passes of 16 bits: a million in a few milliseconds.
+void SortByFirst(std::vector<Span4> &spans)
+{
+    if (spans.size() < 65536)
+        return SortByFirst<std::uint32_t>(spans);
+    std::vector<Span4> other(spans.size());
+    std::vector<std::size_t> at(65536);
+    for (const int shift : {0, 16}) {
+        std::fill(at.begin(), at.end(), 0);
+        for (const Span4 &s : spans)
+            ++at[s.first >> shift & 0xFFFF];
+        std::size_t sum = 0;
+        for (std::size_t &n : at)
+            sum += std::exchange(n, sum);
+        for (const Span4 &s : spans)
+            other[at[s.first >> shift & 0xFFFF]++] = s;
+        spans.swap(other);
+    }
+}
+
 // Sorts and coalesces `spans` in place, overlapping and adjacent intervals as one.
 template <class T>
 void Coalesce(std::vector<Span<T>> &spans)
 {
-    std::sort(spans.begin(), spans.end(), [](const Span<T> &a, const Span<T> &b) { return a.first < b.first; });
+    SortByFirst(spans);
     std::size_t out = 0;
     for (std::size_t i = 0; i < spans.size(); ++i) {
         const Span<T> &s = spans[i];
@@ -244,11 +271,40 @@ void NetworkLookup::build()
         entries.clear();
         entries.shrink_to_fit();
     }
+    const std::vector<Piece> &v4 = pieces_[0];
+    starts4_.resize(v4.size());
+    lasts4_.resize(v4.size());
+    labels4_.resize(v4.size());
+    for (std::size_t i = 0; i < v4.size(); ++i)
+        starts4_[i] = std::uint32_t(v4[i].first), lasts4_[i] = std::uint32_t(v4[i].last), labels4_[i] = v4[i].label;
+    index4_.assign(65537, 0);
+    std::size_t k = 0;
+    for (std::uint32_t top = 0; top <= 65536; ++top) {
+        while (k < starts4_.size() && starts4_[k] >> 16 < top)
+            ++k;
+        index4_[top] = std::uint32_t(k);
+    }
+    pieces_[0] = {};
 }
 
 const std::string *NetworkLookup::find(Family family, Uint128 first, Uint128 last) const
 {
-    const std::vector<Piece> &pieces = pieces_[int(family)];
+    if (family == Family::Ipv4) {
+        if (starts4_.empty())
+            return nullptr;
+        const auto address = std::uint32_t(first), top = address >> 16;
+        const auto begin = starts4_.begin();
+        // The last piece that starts at or before the address: among the top's, or before.
+        std::size_t at = std::size_t(std::upper_bound(begin + index4_[top], begin + index4_[top + 1], address) - begin);
+        if (at == 0 || address > lasts4_[--at])
+            return nullptr;
+        const std::uint32_t label = labels4_[at];
+        for (std::uint32_t end = lasts4_[at]; end < last; end = lasts4_[at])
+            if (++at == starts4_.size() || starts4_[at] != end + 1)
+                return nullptr;
+        return &labels_[label];
+    }
+    const std::vector<Piece> &pieces = pieces_[1];
     auto at = std::upper_bound(pieces.begin(), pieces.end(), first,
                                [](Uint128 a, const Piece &p) { return a < p.first; });
     if (at == pieces.begin() || first > std::prev(at)->last)

@@ -105,7 +105,10 @@ private:
         std::uint32_t label;
     };
     std::vector<Entry> entries_[2];
-    std::vector<Piece> pieces_[2];
+    std::vector<Piece> pieces_[2]; // IPv6; IPv4's move to the compact arrays below
+    // IPv4 pieces as three arrays, and for each value of an address's top 16 bits the
+    // first piece that starts at or after it: a lookup searches a few pieces' starts.
+    std::vector<std::uint32_t> starts4_, lasts4_, labels4_, index4_;
     std::vector<std::string> labels_;
 };
 

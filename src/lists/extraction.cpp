@@ -14,8 +14,14 @@ bool Word(char c, bool colon)
 
 bool IsIPv4(std::string_view text)
 {
+    if (text.size() < 7 || text.size() > 15)
+        return false;
+    // Words of a log are mostly no address: those of digits and dots only are read.
+    for (const char c : text)
+        if ((c < '0' || c > '9') && c != '.')
+            return false;
     std::string unused;
-    return text.size() >= 7 && text.size() <= 15 && ReadStrictIPv4(text, unused).has_value();
+    return ReadStrictIPv4(text, unused).has_value();
 }
 
 // A run without its sentence-ending dots.
@@ -66,11 +72,12 @@ void FindAddresses(std::string_view line, bool ipv6, std::vector<std::string_vie
             continue;
         }
         std::size_t end = i;
-        while (end < line.size() && Word(line[end], ipv6))
-            ++end;
+        bool colon = false;
+        for (; end < line.size() && Word(line[end], ipv6); ++end)
+            colon |= line[end] == ':';
         const std::string_view run = line.substr(i, end - i);
         i = end;
-        if (!ipv6 || run.find(':') == std::string_view::npos) {
+        if (!colon) {
             if (const std::string_view address = WithoutFinalDots(run); IsIPv4(address))
                 found.push_back(address);
             continue;

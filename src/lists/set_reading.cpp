@@ -1,6 +1,7 @@
 #include "set_reading.h"
 
 #include "conversion/address_text.h"
+#include "conversion/ipv6_address.h"
 #include "conversion/networks.h"
 
 namespace octavane {
@@ -112,8 +113,12 @@ bool ReadSetEntry(std::string_view text, const ReadingSettings &settings, TextRe
 
 SetLine SplitSetLine(std::string_view line)
 {
-    line = line.substr(0, line.find_first_of("#;"));
-    const std::size_t tab = line.find('\t');
+    // One pass: the list's lines are many and short.
+    std::size_t tab = std::string_view::npos, end = 0;
+    for (; end < line.size() && line[end] != '#' && line[end] != ';'; ++end)
+        if (line[end] == '\t' && tab == std::string_view::npos)
+            tab = end;
+    line = line.substr(0, end);
     SetLine parts{TrimBlanks(line.substr(0, tab)), {}};
     if (tab != std::string_view::npos)
         parts.label = TrimBlanks(line.substr(tab + 1));
