@@ -310,7 +310,7 @@ int main(int argc, char **argv)
         std::printf("target_decode_vs_short %.2f (at most 1.5)\n", decoding[0] / decoding[1]);
         return decoding[0] > 0 && targets ? 0 : 1;
     }
-    const auto bound = Run(here + "/stream_bound", {list, dir.filePath("bound.txt")});
+    const auto bound = Run(here + "/stream_bound", {"--no-sync", list, dir.filePath("bound.txt")});
     const auto tsv = Run(cli, {"-f", list, "--format", "tsv"});
     std::printf("bound_s %.3f\ncli_tsv_s %.3f\nratio %.2f\n", bound.first, tsv.first, tsv.first / bound.first);
     // The same rows as CSV, and the same again with the formula guard on every cell.
