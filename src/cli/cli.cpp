@@ -16,7 +16,7 @@
 #include "lists/field_records.h"
 #include "lists/reading.h"
 #include "lists/records.h"
-#include "lists/text_encoding.h"
+#include "conversion/text_encoding.h"
 
 #include <array>
 #include <cerrno>
@@ -31,7 +31,6 @@ namespace {
 
 constexpr qint64 kLineLimit = qint64(1) << 20;          // the default reading
 constexpr qint64 kWindowLineLimit = qint64(256) << 20;  // --window
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 // Wires each input's texts to their rows: a line (trimmed), the addresses found in a
 // line (--extract) or a record's field (--input) is read as an address, a network, a
@@ -61,8 +60,8 @@ public:
             return;
         }
         std::string_view raw = bytes;
-        if (startOfInput && raw.starts_with(kBom))
-            raw.remove_prefix(kBom.size());
+        if (startOfInput && raw.starts_with(kUtf8Bom))
+            raw.remove_prefix(kUtf8Bom.size());
         if (options_.extract) {
             FindAddresses(ValidUtf8(raw, spare_), options_.decode, words_);
             for (const std::string_view word : words_)

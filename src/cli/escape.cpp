@@ -256,27 +256,4 @@ std::string Quoted(std::string_view text)
     return out;
 }
 
-bool IsValidUtf8(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        const std::size_t length = Utf8Sequence(text.substr(i));
-        if (length == 0)
-            return false;
-        i += length;
-    }
-    return true;
-}
-
-std::string_view ValidUtf8(std::string_view text, std::string &spare)
-{
-    if (IsValidUtf8(text))
-        return text;
-    spare = DecodeUtf8(QByteArrayView(text.data(), qsizetype(text.size()))).toStdString();
-    return spare;
-}
-
 } // namespace octavane::cli
