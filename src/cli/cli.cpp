@@ -17,6 +17,7 @@
 #include "conversion/text_encoding.h"
 
 #include <array>
+#include <charconv>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -229,10 +230,12 @@ private:
     // Addresses found by --extract give rows without diagnostics, and never fail.
     void fail(std::string_view column, std::string_view reason, std::optional<std::string_view> text)
     {
-        std::string error(column);
-        if (!column.empty())
-            error += ": ";
-        errors_.push_back(error.append(reason));
+        if (writer_.carriesErrors()) {
+            std::string error(column);
+            if (!column.empty())
+                error += ": ";
+            errors_.push_back(error.append(reason));
+        }
         if (options_.extract)
             return;
         failed_ = true;
@@ -284,7 +287,8 @@ void SayAt(Sink &diagnostics, std::string_view source, qint64 line, std::string_
     std::string &d = diagnostics.buffer();
     AppendEscaped(d, source);
     d += ':';
-    d += std::to_string(line);
+    char number[24];
+    d.append(number, std::to_chars(number, number + sizeof number, line).ptr);
     d += ": ";
     d += tag;
     if (!column.empty()) {
