@@ -19,6 +19,7 @@
 #include "conversion/text_encoding.h"
 
 #include <array>
+#include <charconv>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -252,12 +253,14 @@ private:
     // Addresses found by --extract give rows without diagnostics, and never fail.
     void fail(std::string_view column, std::string_view reason, std::optional<std::string_view> text)
     {
-        std::string error(column);
-        if (!column.empty())
-            error += ": ";
-        // The rows never show an address whole; the diagnostics, for whoever runs the
-        // command, quote the input as it is.
-        errors_.push_back(error.append(map_ ? safe(reason, safeReason_) : reason));
+        if (writer_.carriesErrors()) {
+            std::string error(column);
+            if (!column.empty())
+                error += ": ";
+            // The rows never show an address whole; the diagnostics, for whoever runs
+            // the command, quote the input as it is.
+            errors_.push_back(error.append(map_ ? safe(reason, safeReason_) : reason));
+        }
         if (options_.extract)
             return;
         failed_ = true;
@@ -321,7 +324,8 @@ void SayAt(Sink &diagnostics, std::string_view source, qint64 line, std::string_
     std::string &d = diagnostics.buffer();
     AppendEscaped(d, source);
     d += ':';
-    d += std::to_string(line);
+    char number[24];
+    d.append(number, std::to_chars(number, number + sizeof number, line).ptr);
     d += ": ";
     d += tag;
     if (!column.empty()) {

@@ -3,6 +3,7 @@
 #include "lists/row_store.h"
 
 #include <algorithm>
+#include <array>
 
 namespace octavane::cli {
 namespace {
@@ -199,6 +200,14 @@ void AppendJsonBody(Sink &out, std::string_view text)
                   });
 }
 
+// Printable ASCII but the backslash: written as it is.
+constexpr std::array<bool, 256> kPlainAscii = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x7F; ++c)
+        plain[std::size_t(c)] = c != '\\';
+    return plain;
+}();
+
 bool AppendEscaped(std::string &out, std::string_view text, std::size_t maxCharacters)
 {
     constexpr std::string_view kNamed = "\a\b\t\n\v\f\r\x1b\\";
@@ -208,6 +217,18 @@ bool AppendEscaped(std::string &out, std::string_view text, std::size_t maxChara
         if (characters == maxCharacters) {
             out.append("\xE2\x80\xA6"); // …
             return true;
+        }
+        // Printable ASCII, the common case, in one piece.
+        std::size_t plain = i;
+        const std::size_t room = maxCharacters - characters;
+        const std::size_t stop = std::min(text.size(), i + std::min(room, text.size()));
+        while (plain < stop && kPlainAscii[static_cast<unsigned char>(text[plain])])
+            ++plain;
+        if (plain > i) {
+            out.append(text.substr(i, plain - i));
+            characters += plain - i - 1; // the loop counts one
+            i = plain;
+            continue;
         }
         const unsigned char c = static_cast<unsigned char>(text[i]);
         const std::size_t length = Utf8Sequence(text.substr(i));
