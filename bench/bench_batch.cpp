@@ -5,8 +5,8 @@
 // program) on the same file as bound_s, then loads the list with the load button,
 // converts, ticks every row, saves and copies, and prints one line per stage; then
 // the peak memory, the memory of the freshly opened window and after both lists are
-// cleared (seconds and MiB); then the input list's Decode IPv6 Rows and Expand Networks
-// on a million rows. The saved file must equal the reference's output.
+// cleared (seconds and MiB); then the input list's Decode IPv6 Rows, Expand Networks and
+// Remove Duplicate Rows on a million rows. The saved file must equal the reference's output.
 #include "batch/form2.h"
 #include "bench_util.h"
 #include "shell/qt_platform.h"
@@ -162,9 +162,24 @@ int main(int argc, char **argv)
         && messages.shown[2].text == QStringLiteral("15,625 rows were expanded into 1,000,000 addresses.")
         && input.rows() == 1000000 && input.cell(999999, 0) == QStringLiteral("10.15.66.63");
     messages.shown.resize(1);
+    // A million rows of 500,000 texts, each twice: the second of each goes.
+    form->PushButton6->click();
+    for (quint32 i = 0; i < 1000000; ++i) {
+        char row[24];
+        const quint32 a = 0x0A000000u + i % 500000;
+        input.appendUtf8Row(QByteArrayView(row, std::snprintf(row, sizeof row, "%u.%u.%u.%u", a >> 24, a >> 16 & 255,
+                                                              a >> 8 & 255, a & 255)));
+    }
+    QCoreApplication::processEvents();
+    timer.restart();
+    form->RemoveDuplicateRows();
+    QCoreApplication::processEvents();
+    bench::PrintSeconds("remove_duplicate_rows_s", timer);
+    const bool deduplicated = input.rows() == 500000 && messages.shown.size() == 2;
+    messages.shown.resize(1);
 
     const bool matches = boundStatus == 0 && sameFiles(dir.filePath("bound.txt"), dir.filePath("results.txt"));
-    const bool clean = checked && rewritten && messages.shown.size() == 1 && messages.shown[0].text == QStringLiteral("Done.");
+    const bool clean = checked && rewritten && deduplicated && messages.shown.size() == 1 && messages.shown[0].text == QStringLiteral("Done.");
     std::fprintf(stderr, "rows %lld of %lld, saved %lld bytes, messages %lld%s, %s the reference\n",
                  static_cast<long long>(count), static_cast<long long>(inputCount),
                  static_cast<long long>(QFile(dir.filePath("results.txt")).size()),

@@ -57,6 +57,7 @@ void Form2::showInputMenu(const QPoint &at)
         {"Check List", nullptr, true, &Form2::CheckList},
         {"Decode IPv6 Rows", nullptr, true, &Form2::DecodeIpv6Rows},
         {"Expand Networks", nullptr, true, &Form2::ExpandNetworks},
+        {"Remove Duplicate Rows", nullptr, true, &Form2::RemoveDuplicateRows},
     };
     QMenu menu(this);
     for (const Entry &entry : entries) {
