@@ -36,8 +36,8 @@ ListView *list(QWidget *parent, const char *name, int top, const QString &access
 } // namespace
 
 Form2::Form2(const Platform &platform, QWidget *mainWindow, SpreadsheetFactory *spreadsheet, QWidget *parent)
-    : Form(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                       | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : Form(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint
+                       | Qt::WindowCloseButtonHint),
       CommonDialog1(*platform.files), platform_(platform), mainWindow_(mainWindow),
       spreadsheet_(spreadsheet)
 {
@@ -46,8 +46,10 @@ Form2::Form2(const Platform &platform, QWidget *mainWindow, SpreadsheetFactory *
     f.setPointSizeF(9);
     f.setBold(true);
     setFont(f);
-    setFixedSize(Twips(8040), Twips(7470));
+    setMinimumSize(defaultSize());
+    resize(defaultSize());
     buildControls();
+    recordLayout();
     connectHandlers();
 }
 
@@ -117,6 +119,7 @@ void Form2::unload()
     if (unloadPending_)
         return;
     unloadPending_ = true;
+    rememberSize();
     hide();
     if (mainWindow_)
         mainWindow_->show();

@@ -3,7 +3,8 @@
 // exports them as text, to the clipboard or into a spreadsheet. The window is
 // unloaded when the user goes back, so every visit starts with two empty lists.
 // While an export lets events through, closing the window only hides it: it is
-// deleted once the running handler has finished.
+// deleted once the running handler has finished. The window can be made larger; its
+// size is kept for the next visit.
 #pragma once
 
 #include "shell/common_dialog.h"
@@ -44,6 +45,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -59,6 +61,12 @@ private:
     };
 
     void buildControls();
+    // The window grows (form2_layout.cpp).
+    static QSize defaultSize();
+    void recordLayout();
+    void placeControls();
+    void restoreSize();
+    void rememberSize();
     void connectHandlers();
     void unload();
     void ListView_KeyDown(ListView &list, int keyCode, int shift);
@@ -80,6 +88,8 @@ private:
     Platform platform_;
     QWidget *mainWindow_;
     SpreadsheetFactory *spreadsheet_;
+    QList<std::pair<QWidget *, QRect>> base_; // each control at the default size
+    int widened_ = 0;                         // the extra width the columns were given
     int busy_ = 0;
     bool unloadPending_ = false;
 };

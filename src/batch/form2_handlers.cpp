@@ -18,6 +18,7 @@ constexpr int kDeleteKey = 46;
 void Form2::Form_Load()
 {
     ApplyFormColors(*this);
+    restoreSize(); // the size of the last visit, centred as the default one is
     CenterForm(*this);
     // A cursor file that is not a picture was reported when the main window loaded;
     // here the window simply keeps the pointing hand.

@@ -46,22 +46,25 @@ void Form2::showInputMenu(const QPoint &at)
     // One entry a line: its caption, its shortcut, whether it can run now and its handler.
     // Whatever an entry needs to decide that must be quick: the menu opens at once.
     struct Entry {
-        const char *caption;
+        QString caption;
         const char *shortcut;
         bool enabled;
         void (Form2::*handler)();
     };
+    // The list tools say which rows they will act on.
+    const RowRanges chosen = ToolRows(ListView1->selectedRanges());
+    const qint64 rows = ListView1->Count();
     const Entry entries[] = {
         // The clipboard's formats say whether it holds text; the text is read when pasted.
-        {"Paste Addresses", "Ctrl+V", platform_.clipboard->hasText(), &Form2::PasteAddresses},
-        {"Check List", nullptr, true, &Form2::CheckList},
-        {"Decode IPv6 Rows", nullptr, true, &Form2::DecodeIpv6Rows},
-        {"Expand Networks", nullptr, true, &Form2::ExpandNetworks},
-        {"Remove Duplicate Rows", nullptr, true, &Form2::RemoveDuplicateRows},
+        {QStringLiteral("Paste Addresses"), "Ctrl+V", platform_.clipboard->hasText(), &Form2::PasteAddresses},
+        {QStringLiteral("Check List"), nullptr, true, &Form2::CheckList},
+        {ToolCaption(QStringLiteral("Decode IPv6 Rows"), chosen, rows), nullptr, true, &Form2::DecodeIpv6Rows},
+        {ToolCaption(QStringLiteral("Expand Networks"), chosen, rows), nullptr, true, &Form2::ExpandNetworks},
+        {QStringLiteral("Remove Duplicate Rows"), nullptr, true, &Form2::RemoveDuplicateRows},
     };
     QMenu menu(this);
     for (const Entry &entry : entries) {
-        QAction *action = menu.addAction(QString::fromLatin1(entry.caption), this, entry.handler);
+        QAction *action = menu.addAction(entry.caption, this, entry.handler);
         if (entry.shortcut)
             action->setShortcut(QKeySequence(QString::fromLatin1(entry.shortcut)));
         action->setEnabled(entry.enabled);
@@ -149,7 +152,9 @@ void Form2::CheckList()
     QHash<qint64, QString> marks;
     qint64 rows = 0;
     bool whole = false;
+    DecodeSettings settings;
     s.run(100, [&] {
+        settings = WindowDecodeSettings(platform_);
         // The same functions as the run; the window stays responsive meanwhile, and a
         // list that changes under the check ends it without marks.
         const ListModel &model = ListView1->model();
@@ -164,7 +169,7 @@ void Form2::CheckList()
             quint32 address = 0;
             if (model.store().asciiText(r, ascii) && ReadCommonAddress(ascii, address))
                 continue;
-            if (const auto problem = ListRowProblem(model.cell(r, 0)))
+            if (const auto problem = ListRowProblem(model.cell(r, 0), settings))
                 marks.insert(r, *problem);
         }
         whole = true;

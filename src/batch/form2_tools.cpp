@@ -1,6 +1,6 @@
-// The input list's "Decode IPv6 Rows", "Expand Networks" and "Remove Duplicate Rows":
-// each builds the list anew (list_tools.h), puts it in place in one step and says in one
-// message what it did.
+// The input list's "Decode IPv6 Rows" and "Expand Networks": each builds the list anew
+// (list_tools.h) from the rows ToolRows chooses, puts it in place in one step and says
+// in one message what it did; so does "Remove Duplicate Rows", over the whole list.
 #include "form2.h"
 
 #include "batch/list_tools.h"
@@ -18,7 +18,7 @@ void Form2::DecodeIpv6Rows()
     const bool built = s.run(100, [&] {
         const DecodeSettings settings = WindowDecodeSettings(platform_);
         rows = model.store().emptyLike();
-        done = DecodeRows(model.store(), ListView1->selectedRanges(), settings, rows);
+        done = DecodeRows(model.store(), ToolRows(ListView1->selectedRanges()), settings, rows);
     });
     if (!built)
         return; // the list stays as it was
@@ -35,7 +35,7 @@ void Form2::ExpandNetworks()
     ExpandedRows done;
     bool selected = false;
     const bool built = s.run(100, [&] {
-        const RowRanges chosen = ListView1->selectedRanges();
+        const RowRanges chosen = ToolRows(ListView1->selectedRanges());
         selected = !chosen.empty();
         rows = model.store().emptyLike();
         done = ExpandRows(model.store(), chosen, rows);

@@ -46,6 +46,14 @@ void Rebuild(const RowStore &rows, const RowRanges &chosen, RowStore *out, RowRa
     copyUpTo(rows.rows());
 }
 
+qint64 RangeRows(const RowRanges &ranges)
+{
+    qint64 n = 0;
+    for (const auto &[first, last] : ranges)
+        n += last - first + 1;
+    return n;
+}
+
 qint64 ChosenCount(const RowStore &rows, const RowRanges &chosen)
 {
     if (chosen.empty())
@@ -81,6 +89,17 @@ QString Addresses(quint64 n)
 }
 
 } // namespace
+
+RowRanges ToolRows(const RowRanges &selected)
+{
+    return RangeRows(selected) > 1 ? selected : RowRanges();
+}
+
+QString ToolCaption(const QString &name, const RowRanges &chosen, qint64 rows)
+{
+    return chosen.empty() ? QStringLiteral("%1 (all %2)").arg(name, Grouped(quint64(rows)))
+                          : QStringLiteral("%1 (%2 selected)").arg(name, Grouped(quint64(RangeRows(chosen))));
+}
 
 DecodedRows DecodeRows(const RowStore &rows, const RowRanges &chosen, const DecodeSettings &settings,
                        RowStore &out)
@@ -230,9 +249,11 @@ QString DuplicatesMessage(const DuplicateRows &done)
         .arg(Grouped(quint64(done.removed)), Rows(quint64(done.read - done.removed)));
 }
 
-std::optional<QString> ListRowProblem(const QString &text)
+std::optional<QString> ListRowProblem(const QString &text, const DecodeSettings &settings)
 {
     auto problem = ConversionProblem(text);
+    if (problem && text.contains(u':') && Decode(text.toStdString(), settings).ok())
+        return QStringLiteral("an IPv6 address: Decode IPv6 Rows finds the IPv4 inside");
     if (!problem || (!text.contains(u'/') && !text.contains(u'-')))
         return problem;
     TextReading reading;

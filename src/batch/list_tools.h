@@ -19,6 +19,12 @@ namespace octavane {
 // Rows as (first, last) offsets, in order and apart; empty for every row.
 using RowRanges = std::vector<std::pair<qint64, qint64>>;
 
+// The rows a list tool acts on: the selected rows when there are several, else every
+// row, since a right-click selects the row under the pointer.
+RowRanges ToolRows(const RowRanges &selected);
+// A tool's menu caption: "Decode IPv6 Rows (all 1,000,000)", "Expand Networks (12 selected)".
+QString ToolCaption(const QString &name, const RowRanges &chosen, qint64 rows);
+
 struct DecodedRows {
     qint64 read = 0;    // the chosen rows
     qint64 changed = 0; // rows that became the IPv4 address or network inside
@@ -64,8 +70,9 @@ struct DuplicateRows {
 DuplicateRows RemoveDuplicateRows(const RowStore &rows, RowStore &out);
 QString DuplicatesMessage(const DuplicateRows &done);
 
-// Check List's reason for a row the run fails on: a network or a range says that Expand
+// Check List's reason for a row the run fails on: an IPv6 address or network with an
+// IPv4 inside says that Decode IPv6 Rows finds it, a network or a range that Expand
 // Networks lists its addresses; any other row, ConversionProblem's reason.
-std::optional<QString> ListRowProblem(const QString &text);
+std::optional<QString> ListRowProblem(const QString &text, const DecodeSettings &settings);
 
 } // namespace octavane

@@ -131,7 +131,11 @@ private:
         raw_ = raw;
         ReadText(text, settings_, read_);
         switch (read_.is) {
-        case TextReading::Is::Refused: return refuse(raw, read_.reason);
+        case TextReading::Is::Refused:
+            if (!options_.decode && text.find(':') != std::string_view::npos
+                && Decode(text, options_.decodeSettings).ok())
+                read_.reason += "; an IPv6 address: --decode finds the IPv4 inside";
+            return refuse(raw, read_.reason);
         case TextReading::Is::Range:
             if (!options_.expand)
                 return refuse(raw, "a range: use --expand");

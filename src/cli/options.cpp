@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "cli/escape.h"
+#include "cli/nearest.h"
 
 #include <algorithm>
 
@@ -129,9 +130,9 @@ byte with its quoting, followed by the columns (in the input's format unless
 and kept as it is.
 
 Extracting (--extract): every IPv4 address inside each line (with --decode, IPv6
-addresses too) gives a row with the columns line and original first. A line
-without an address gives nothing, and the status is 0 whenever the input could be
-read.
+addresses too) gives a row with the columns line and original first, or exactly
+the columns --columns names. A line without an address gives nothing, and the
+status is 0 whenever the input could be read.
 
 Address sets (--merge, --except, --common, --compare, --count, --as): every row is
 an IPv4 or IPv6 address, network or range (2001:db8::/32, [2001:db8::1],
@@ -234,8 +235,12 @@ std::vector<Column> ParseColumns(std::string_view list)
         const std::size_t comma = list.find(',', start);
         const std::string_view name = list.substr(start, comma == std::string_view::npos ? comma : comma - start);
         const Column *column = FindColumn(name);
-        if (!column)
-            Usage("unknown column " + Quoted(name));
+        if (!column) {
+            std::vector<std::string_view> names;
+            for (const Column &c : Columns())
+                names.push_back(c.name);
+            Usage("unknown column " + Quoted(name) + DidYouMean(name, names));
+        }
         if (std::find(columns.begin(), columns.end(), *column) != columns.end())
             Usage("column " + Quoted(name) + " is named twice");
         columns.push_back(*column);
@@ -260,7 +265,8 @@ Format ParseFormat(const std::string &value)
     for (std::size_t i = 0; i < std::size(kFormatNames); ++i)
         if (value == kFormatNames[i])
             return Format(i);
-    Usage("unknown format " + Quoted(value) + " (tsv, csv, jsonl, table or lines)");
+    const std::string near = DidYouMean(value, kFormatNames);
+    Usage("unknown format " + Quoted(value) + (near.empty() ? " (tsv, csv, jsonl, table or lines)" : near));
 }
 
 SetOptions::As ParseAs(const std::string &value)
@@ -427,14 +433,15 @@ void Settle(Options &o, bool formatGiven)
         Usage("--dns-server and --dns-timeout need --nat64-prefix auto or --discover-nat64");
     if (o.discoverNat64 && !o.inputs.empty())
         Usage("--discover-nat64 reads no addresses or files");
-    if (o.columns.empty()) { // no --columns: ParseColumns never gives an empty list
+    const bool columnsGiven = !o.columns.empty(); // ParseColumns never gives an empty list
+    if (!columnsGiven) {
         if (o.decode)
             o.columns = {FormColumn(AddressForm::Original), OwnColumn(ColumnKind::Kind), OwnColumn(ColumnKind::Ipv4)};
         else
             for (const FormInfo &form : CompatibleForms())
                 o.columns.push_back(FormColumn(form.form));
     }
-    if (o.extract && !o.sets.results()) { // the line and the address found come first
+    if (o.extract && !columnsGiven && !o.sets.results()) { // the line and the address found come first
         std::erase_if(o.columns, [](const Column &c) {
             return c.kind == ColumnKind::Line || c == FormColumn(AddressForm::Original);
         });

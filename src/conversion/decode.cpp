@@ -1,5 +1,6 @@
 #include "decode.h"
 
+#include "conversion/ipv6_class.h"
 #include "conversion/networks.h"
 #include "conversion/reverse_names.h"
 
@@ -145,6 +146,7 @@ Decoded DecodeBits(const Bits128 &bits, int length, const DecodeSettings &settin
     if (length >= 0 && !bits.zeroFrom(length))
         return Fail(NoIpv4::HostBitsSet);
     d.kind = p.kind;
+    d.nat64Length = quint8(nat64Length);
     if (length >= 0) {
         // The IPv4 bits the network's length covers.
         int covered = -1;
@@ -288,6 +290,12 @@ Decoded Decode(std::string_view text, const DecodeSettings &settings)
     return DecodeText(text, settings, bytes);
 }
 
+Decoded Decode(std::string_view text, const DecodeSettings &settings, Ipv6Bytes &bytes)
+{
+    bytes = {};
+    return DecodeText(text, settings, bytes);
+}
+
 std::string NoIpv4Reason(std::string_view text, const Decoded &decoded, const DecodeSettings &settings)
 {
     text = TrimBlanks(text);
@@ -300,7 +308,7 @@ std::string NoIpv4Reason(std::string_view text, const Decoded &decoded, const De
         parts.address.ends_with('.') ? parts.address.substr(0, parts.address.size() - 1) : parts.address, named, unused);
     const bool name = reverseName == ReverseName::Ip6;
     const std::string address = v6 ? Ipv6Text(bytes) : name ? Ipv6Text(named) : std::string(parts.address);
-    const std::string inside = "no IPv4 inside " + address + ": ";
+    const std::string inside = "no IPv4 address inside '" + address + "': ";
     switch (decoded.problem) {
     case NoIpv4::None: return {};
     case NoIpv4::NotAnAddress: {
@@ -347,7 +355,7 @@ std::string NoIpv4Reason(std::string_view text, const Decoded &decoded, const De
     }
     case NoIpv4::Unspecified: return inside + "it is the unspecified address";
     case NoIpv4::Loopback: return inside + "it is the loopback address";
-    case NoIpv4::NoEmbedding: return inside + "it is under no known embedding";
+    case NoIpv4::NoEmbedding: return inside + std::string(NoEmbeddingReason(v6 ? bytes : named));
     case NoIpv4::LocalUseNat64:
         return inside + "it is under the local-use 64:ff9b:1::/48, whose NAT64 prefixes have any length"
                         " (RFC 8215): name yours with --nat64-prefix";

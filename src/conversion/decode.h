@@ -50,6 +50,7 @@ struct Decoded {
     int length = -1;      // the IPv4 network's length; -1 for an address
     quint32 server = 0;   // Teredo: the server's IPv4 address
     quint16 port = 0;     // Teredo: the client's port
+    quint8 nat64Length = 0; // NAT64: the length of the prefix it was found under
     bool ok() const { return problem == NoIpv4::None; }
     bool network() const { return length >= 0; }
 };
@@ -68,9 +69,12 @@ inline std::string_view TrimBlanks(std::string_view text)
 // in-addr.arpa name of four numbers, or a strict IPv4 address or network. Blanks and
 // tabs around the text are ignored.
 Decoded Decode(std::string_view text, const DecodeSettings &settings);
+// The same, with the IPv6 address read (zero for an IPv4 text or an in-addr.arpa name).
+Decoded Decode(std::string_view text, const DecodeSettings &settings, Ipv6Bytes &bytes);
 
-// Why a text gave no IPv4 address, in words ("no IPv4 inside 2001:db8::1: it is under no
-// known embedding"). `decoded` is what Decode gave for that text.
+// Why a text gave no IPv4 address, in words ("no IPv4 address inside '2001:db8::1': it is
+// a documentation address"; the address quoted, so that "2001:db8:100::" and the colon
+// after it stay apart). `decoded` is what Decode gave for that text.
 std::string NoIpv4Reason(std::string_view text, const Decoded &decoded, const DecodeSettings &settings);
 
 } // namespace octavane

@@ -95,8 +95,8 @@ bool Form::event(QEvent *event)
         centreUntilMs_ = QDateTime::currentMSecsSinceEpoch() + 3000;
     }
     if (centrePending_ && shownOnce_) {
-        if (QDateTime::currentMSecsSinceEpoch() > centreUntilMs_)
-            centrePending_ = false;
+        if (QDateTime::currentMSecsSinceEpoch() > centreUntilMs_ || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            centrePending_ = false; // a maximised window is where the user put it
         else if (frameGeometry().size() != centredFrame_)
             CenterForm(*this); // without a window manager the size never changes
     }

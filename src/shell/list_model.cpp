@@ -209,8 +209,15 @@ QVariant ListModel::data(const QModelIndex &index, int role) const
     }
     if (role == Qt::CheckStateRole && checkable_ && index.column() == 0)
         return isChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
-    if (role == Qt::AccessibleDescriptionRole && checkable_ && index.column() == 0)
-        return isChecked(index.row()) ? QStringLiteral("ticked") : QStringLiteral("not ticked");
+    if (role == Qt::AccessibleDescriptionRole && index.column() == 0) {
+        // A screen reader says why a row is marked, as the tooltip shows it.
+        const auto mark = marks_.constFind(index.row());
+        const QString why = mark == marks_.cend() ? QString() : *mark;
+        if (!checkable_)
+            return why;
+        const QString tick = isChecked(index.row()) ? QStringLiteral("ticked") : QStringLiteral("not ticked");
+        return why.isEmpty() ? tick : tick + QStringLiteral("; ") + why;
+    }
     if ((role == Qt::DecorationRole || role == Qt::ToolTipRole) && index.column() == 0 && !marks_.isEmpty()) {
         const auto mark = marks_.constFind(index.row());
         if (mark == marks_.cend())

@@ -43,8 +43,8 @@ public:
     void setChecked(qint64 first, qint64 last, bool checked);
     void invertChecked(qint64 first, qint64 last);
 
-    // Marks of rows with a problem: a warning icon and the reason as the tooltip. Any
-    // change of the rows takes them away.
+    // Marks of rows with a problem: a warning icon, and the reason as the tooltip and
+    // the accessible description. Any change of the rows takes them away.
     void setMarks(QHash<qint64, QString> marks);
     const QHash<qint64, QString> &marks() const { return marks_; }
     void removeRow(qint64 row);

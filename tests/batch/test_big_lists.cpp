@@ -117,10 +117,10 @@ void TestBigLists::checkListReasons_data()
     QTest::addColumn<QString>("message");
     const QString network = QStringLiteral("a network: Expand Networks lists its addresses");
     QTest::newRow("bad rows") << QStringList{"300.1.1.1", "1.2.3.4", "abc.1.1.1", "1..2.3", "-1.0.0.0", " 1.2.3.4", "",
-                                             "192.0.2.0/24", " 10.0.0.1-10.0.0.9"}
+                                             "192.0.2.0/24", " 10.0.0.1-10.0.0.9", "64:ff9b::c000:221"}
         << QStringList{"300 is more than 255", "", "not a number: 'abc'", "a number is missing", "-1 is less than 0", "", "",
-                       network, network}
-        << "6 of 9 rows cannot be converted.";
+                       network, network, "an IPv6 address: Decode IPv6 Rows finds the IPv4 inside"}
+        << "7 of 10 rows cannot be converted.";
     QTest::newRow("all good") << QStringList{"1.2.3.4", "1.2.3", "010.1.1.1"} << QStringList{"", "", ""}
         << "All 3 rows can be converted.";
     QTest::newRow("one good row") << QStringList{"1.2.3.4"} << QStringList{""} << "The row can be converted.";
@@ -142,6 +142,7 @@ void TestBigLists::checkListReasons()
     for (int r = 0; r < rows.size(); ++r) {
         QCOMPARE(model.index(r, 0).data(Qt::ToolTipRole).toString(), reasons[r]);
         QCOMPARE(model.index(r, 0).data(Qt::DecorationRole).isNull(), reasons[r].isEmpty());
+        QCOMPARE(model.index(r, 0).data(Qt::AccessibleDescriptionRole).toString(), reasons[r]); // a screen reader's
     }
     QCOMPARE(RowTexts(*w.form.ListView1), rows); // nothing changed
     // The run agrees: two reports for each marked row.
@@ -291,6 +292,9 @@ void TestBigLists::rewritingEntries_data()
                        "192.0.2.0/24", "10.0.0.1-10.0.0.5", "192.0.2.33"} << 10
         << "6 rows changed to the IPv4 address inside; 2 rows had no IPv4 inside; 2 rows were IPv4 already."
         << QList<int>{};
+    QTest::newRow("one row selected: every row") << decode << QStringList{"::ffff:1.2.3.4", "::ffff:5.6.7.8"}
+        << QList<int>{2} << QStringList{"1.2.3.4", "5.6.7.8"} << 2
+        << "2 rows changed to the IPv4 address inside; 0 rows had no IPv4 inside." << QList<int>{2};
     QTest::newRow("decode selected rows only") << decode << QStringList{"::ffff:1.2.3.4", "::ffff:5.6.7.8", "::1"}
         << QList<int>{2, 3} << QStringList{"::ffff:1.2.3.4", "5.6.7.8", "::1"} << 3
         << "1 row changed to the IPv4 address inside; 1 row had no IPv4 inside." << QList<int>{2, 3};
@@ -334,11 +338,14 @@ void TestBigLists::rewritingEntries()
         w.form.ListView1->Add(row);
     w.form.ListView1->model().publish();
     w.selectRows(w.form.ListView1, selected);
+    if (entry != "Remove Duplicate Rows") // the menu says which rows
+        QCOMPARE(ToolCaption(entry, ToolRows(w.form.ListView1->selectedRanges()), rows.size()),
+                 entry + QString(selected.size() > 1 ? " (%1 selected)" : " (all %1)").arg(selected.size() > 1 ? selected.size() : rows.size()));
     // The entry of the input list's menu, as a user picks it.
     QTimer::singleShot(0, [&] {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         for (QAction *action : menu ? menu->actions() : QList<QAction *>())
-            if (action->text() == entry)
+            if (action->text().startsWith(entry))
                 action->trigger();
         if (menu)
             menu->close();

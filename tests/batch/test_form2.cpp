@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QScreen>
 #include <QHeaderView>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -36,6 +37,9 @@ private slots:
     void controlsSitAtTheirTwipPositions_data();
     void controlsSitAtTheirTwipPositions();
     void listsAfterLoad();
+    void growsAndKeepsItsRows();
+    void sizeRestored_data();
+    void sizeRestored();
     void addOneIPv4_data();
     void addOneIPv4();
     void samplesAppend();
@@ -78,6 +82,8 @@ void TestForm2::controlsSitAtTheirTwipPositions()
     Fixture f;
     auto *control = f.form->findChild<QWidget *>(name);
     QVERIFY(control);
+    f.form->resize(1500, 900); // grown and back: every control where it was
+    f.form->resize(f.form->minimumSize());
     QCOMPARE(control->geometry(), TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
 }
 
@@ -97,6 +103,49 @@ void TestForm2::listsAfterLoad()
     QVERIFY(f.form->ListView2->model().checkable());
     QVERIFY(!f.form->ListView1->model().checkable());
     QVERIFY(!(f.form->windowFlags() & Qt::WindowMinimizeButtonHint));
+}
+
+void TestForm2::growsAndKeepsItsRows()
+{
+    Fixture f;
+    Form2 &w = *f.form;
+    w.PushButton11->click();
+    w.PushButton2->click();
+    w.resize(1500, 900); // the lists share the extra height and take the width; the buttons stretch in their rows
+    QCOMPARE(w.ListView1->height() + w.ListView2->height(), 2 * Twips(1815) + 900 - 498);
+    QVERIFY(qAbs(w.ListView1->height() - w.ListView2->height()) <= 1);
+    for (QWidget *full : std::initializer_list<QWidget *>{w.PushButton5, w.ListView1, w.PushButton2, w.ListView2})
+        QCOMPARE(full->geometry(), QRect(Twips(120), full->y(), 1500 - 2 * Twips(120), full->height()));
+    QCOMPARE(w.PushButton7->geometry(), QRect(w.PushButton1->geometry().right() + Twips(120) + 1, 900 - Twips(510),
+                                              w.PushButton1->width(), Twips(405)));
+    for (int c = 0; c < 5; ++c) // no cell of the result list is cut
+        QVERIFY2(w.ListView2->columnWidth(c) > w.fontMetrics().horizontalAdvance(w.ListView2->Cell(1, c + 1)), qPrintable(w.ListView2->Cell(1, c + 1)));
+}
+
+void TestForm2::sizeRestored_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("none: the default size") << "" << QSize(536, 498);
+    QTest::newRow("the last visit's") << "700x560" << QSize(700, 560);
+    QTest::newRow("never larger than the screen") << "20000x20000 maximized" << QGuiApplication::primaryScreen()->availableGeometry().size();
+    QTest::newRow("never smaller than the default, a size only") << "100x100 or so" << QSize(536, 498);
+}
+
+void TestForm2::sizeRestored()
+{
+    QFETCH(QString, stored);
+    QFETCH(QSize, size);
+    TestPlatform platform;
+    platform.settings.values["BatchWindowSize"] = stored;
+    QWidget main;
+    auto *form = new Form2(platform.platform, &main);
+    form->Form_Load();
+    QCOMPARE(form->size(), size);
+    form->close(); // the size is kept for the next visit, maximised or not
+    const QString kept = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    QCOMPARE(platform.settings.values["BatchWindowSize"], kept + (stored.endsWith("maximized") ? " maximized" : ""));
+    deleteLaterNow();
 }
 
 void TestForm2::addOneIPv4_data()

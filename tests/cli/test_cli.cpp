@@ -182,7 +182,9 @@ void TestCli::invocations_data()
     QTest::newRow("usage: a column twice") << QStringList{"--columns", "full,short,full"} << QByteArray() << QByteArray()
         << "octavane-cli: column 'full' is named twice\n" + hint << 2;
     QTest::newRow("usage: unknown column") << QStringList{"--columns", "full,fuller"} << QByteArray() << QByteArray()
-        << "octavane-cli: unknown column 'fuller'\n" + hint << 2;
+        << "octavane-cli: unknown column 'fuller'; did you mean 'full'?\n" + hint << 2;
+    QTest::newRow("usage: a format name mistyped") << QStringList{"--format", "tabel"} << QByteArray() << QByteArray()
+        << "octavane-cli: unknown format 'tabel'; did you mean 'table'?\n" + hint << 2;
     QTest::newRow("usage: unknown format") << QStringList{"--format", "xml"} << QByteArray() << QByteArray()
         << "octavane-cli: unknown format 'xml' (tsv, csv, jsonl, table or lines)\n" + hint << 2;
     QTest::newRow("usage: missing argument") << QStringList{"-q", "-f"} << QByteArray() << QByteArray()
@@ -207,7 +209,7 @@ void TestCli::invocations_data()
                       "[64:FF9B::C000:221]:53\tnat64\t192.0.2.33\t\t\n"
                       "1.2.2.0.0.0.0.c.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.b.9.f.f.4.6.0.0.ip6.arpa.\tnat64\t192.0.2.33\t\t\n"
                       "::1\t\t\t\t\n")
-        << QByteArray("-:12: no IPv4 inside ::1: it is the loopback address: '::1'\n") << 1;
+        << QByteArray("-:12: no IPv4 address inside '::1': it is the loopback address: '::1'\n") << 1;
     QTest::newRow("decode: a NAT64 log to mapped addresses and another prefix, networks too")
         << QStringList{"--decode", "--columns", "original,ipv4,mapped,nat64", "--nat64-prefix", "2001:db8:64::/96", "--no-header"}
         << QByteArray("64:ff9b::c000:221\n2001:db8:64::a00:1\n64:ff9b::c000:200/120\n64:ff9b::/64\n")
@@ -270,7 +272,7 @@ void TestCli::invocations_data()
     QTest::newRow("a field the header does not name") << QStringList{"-f", "list.txt", "--input", "csv", "--field", "ip"}
         << QByteArray() << QByteArray() << QByteArray("octavane-cli: no field 'ip' in the header of list.txt\n") << 2;
     QTest::newRow("extract from sshd, nginx and Postfix lines")
-        << QStringList{"--extract", "--decode", "--columns", "ipv4,class"}
+        << QStringList{"--extract", "--decode", "--columns", "line,original,ipv4,class"}
         << QByteArray("Dec  7 10:22:01 gw sshd[4242]: Failed password for root from 198.51.100.7 port 52144 ssh2\n"
                       "203.0.113.9 - - [07/Dec/2026:10:22:01 +0000] \"GET /v1.2.3.4 HTTP/1.1\" 200 612\n"
                       "Dec  7 10:22:03 mx postfix/smtpd[811]: 4F9D1C2A3B: client=mail.example.com[192.0.2.10], relay=[2001:db8::25]:25\n"
@@ -278,16 +280,16 @@ void TestCli::invocations_data()
         << QByteArray("line\toriginal\tipv4\tclass\n1\t198.51.100.7\t198.51.100.7\tdocumentation\n2\t203.0.113.9\t203.0.113.9\tdocumentation\n"
                       "3\t192.0.2.10\t192.0.2.10\tdocumentation\n3\t2001:db8::25\t\t\n") << QByteArray() << 0;
     QTest::newRow("extract: a word and a colon before an IPv6 address, as Postfix writes IPv6:")
-        << QStringList{"--extract", "--decode", "--columns", "ipv4", "--no-header"}
+        << QStringList{"--extract", "--decode", "--columns", "line,original,ipv4", "--no-header"}
         << QByteArray("postfix/smtpd[811]: connect from unknown[IPv6:2001:db8::25]\nhelo=<[IPv6:::ffff:192.0.2.1]> host:10.0.0.3:443\n")
         << QByteArray("1\t2001:db8::25\t\n2\t::ffff:192.0.2.1\t192.0.2.1\n2\t10.0.0.3\t10.0.0.3\n") << QByteArray() << 0;
     QTest::newRow("a Teredo network's server and port; the local-use NAT64 /48 needs its prefix")
         << QStringList{"--decode", "--columns", "kind,ipv4,server,port", "--no-header"}
         << QByteArray("2001:0:4136:e378:8000:63bf:3fff:fd00/120\n64:ff9b:1:c000:2:2100::\n")
         << QByteArray("teredo\t192.0.2.0/24\t65.54.227.120\t40000\n\t\t\t\n")
-        << QByteArray("-:2: no IPv4 inside 64:ff9b:1:c000:2:2100::: it is under the local-use 64:ff9b:1::/48, whose NAT64 "
+        << QByteArray("-:2: no IPv4 address inside '64:ff9b:1:c000:2:2100::': it is under the local-use 64:ff9b:1::/48, whose NAT64 "
                       "prefixes have any length (RFC 8215): name yours with --nat64-prefix: '64:ff9b:1:c000:2:2100::'\n") << 1;
-    QTest::newRow("extract as jsonl names the line once") << QStringList{"--extract", "--format", "jsonl", "--columns", "short"}
+    QTest::newRow("extract as jsonl names the line once") << QStringList{"--extract", "--format", "jsonl", "--columns", "line,original,short"}
         << QByteArray("x\nfrom 10.0.0.1\n")
         << QByteArray("{\"original\":\"10.0.0.1\",\"short\":\"::0A00:0001\",\"file\":\"-\",\"line\":2,\"errors\":[]}\n")
         << QByteArray() << 0;
@@ -402,6 +404,13 @@ void TestCli::shellInvocations_data()
     QTest::newRow("--extract: an endless line is no row but a failure")
         << "head -c 5000000 /dev/zero | $CLI --extract" << 1 << QByteArray("-:1: line longer than 1 MiB\n")
         << QByteArray("line\toriginal\tfull\tshort\tdotfull\tdotshort\n");
+    QTest::newRow("--extract --columns ipv4 counted by uniq; an IPv6 line refused with a hint, a decoded address quoted")
+        << "printf 'from 198.51.100.7\\nto 64:ff9b::c000:221 from 198.51.100.7\\n' | $CLI --extract --decode --columns ipv4 --no-header"
+           " | sort | uniq -c; printf '64:ff9b::c000:221\\n' | $CLI -f - --no-header --columns=short; $CLI --decode 2001:db8:100::"
+        << 1 << QByteArray("-:1: expected four numbers separated by dots; an IPv6 address: --decode finds the IPv4 inside: "
+                           "'64:ff9b::c000:221'\nargs:1: no IPv4 address inside '2001:db8:100::': it is a documentation address: "
+                           "'2001:db8:100::'\n")
+        << QByteArray("      1 192.0.2.33\n      2 198.51.100.7\n\noriginal\tkind\tipv4\n2001:db8:100::\t\t\n");
     QTest::newRow("an endless line is dropped as it comes")
         << "head -c 5000000 /dev/zero | $CLI --no-header" << 1 << QByteArray("-:1: line longer than 1 MiB\n")
         << QByteArray("\t\t\t\t\n");

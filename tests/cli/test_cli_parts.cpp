@@ -98,8 +98,9 @@ void TestCliParts::options_data()
     QTest::newRow("--decode: its columns, every prefix, the first writes")
         << QStringList{"--decode", "--nat64-prefix", "2001:db8::/32", "--nat64-prefix=64:ff9b::/96", "--6rd", "2001:db8::/32,192.0.2.0/24"}
         << "file:- original,kind,ipv4 decode(2 prefixes, 6rd)";
-    QTest::newRow("--extract: line and original first") << QStringList{"--extract", "--columns", "short,original"}
-                                                        << "file:- line,original,short extract";
+    QTest::newRow("--extract: line and original first") << QStringList{"--extract"}
+                                                        << "file:- line," + kDefault + " extract";
+    QTest::newRow("--extract: the columns named") << QStringList{"--extract", "--columns", "short,original"} << "file:- short,original extract";
     QTest::newRow("--input csv writes csv") << QStringList{"--input", "csv", "--field", "ip", "--expand", "--max-rows", "4294967296"}
                                             << "file:- " + kDefault + " expand(4294967296) csv:ip format:1";
     QTest::newRow("--max-rows 0") << QStringList{"--max-rows", "0"} << "usage: --max-rows takes a number from 1 to 4294967296, not '0'";

@@ -125,18 +125,19 @@ void TestDecode::noIpv4_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("settings");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("unspecified") << "::" << "" << "no IPv4 inside ::: it is the unspecified address";
-    QTest::newRow("loopback") << "0::1" << "" << "no IPv4 inside ::1: it is the loopback address";
-    QTest::newRow("loopback as a /128") << "::1/128" << "" << "no IPv4 inside ::1: it is the loopback address";
-    QTest::newRow("documentation") << "2001:DB8::1" << "" << "no IPv4 inside 2001:db8::1: it is under no known embedding";
-    QTest::newRow("link-local without ISATAP") << "fe80::1" << "" << "no IPv4 inside fe80::1: it is under no known embedding";
+    QTest::newRow("unspecified") << "::" << "" << "no IPv4 address inside '::': it is the unspecified address";
+    QTest::newRow("loopback") << "0::1" << "" << "no IPv4 address inside '::1': it is the loopback address";
+    QTest::newRow("loopback as a /128") << "::1/128" << "" << "no IPv4 address inside '::1': it is the loopback address";
+    QTest::newRow("documentation") << "2001:DB8::1" << "" << "no IPv4 address inside '2001:db8::1': it is a documentation address";
+    QTest::newRow("no known embedding") << "2001:db9::" << "" << "no IPv4 address inside '2001:db9::': it is under no known embedding";
+    QTest::newRow("link-local without ISATAP") << "fe80::1" << "" << "no IPv4 address inside 'fe80::1': it is a link-local address";
     QTest::newRow("reverse name of no embedding")
         << "1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa" << ""
-        << "no IPv4 inside 2001:db8::1: it is under no known embedding";
+        << "no IPv4 address inside '2001:db8::1': it is a documentation address";
     QTest::newRow("bits 64 to 71 under a /64") << "2001:db8:122:344:ff00:2:2100:0" << "2001:db8:122:344::/64"
-        << "no IPv4 inside 2001:db8:122:344:ff00:2:2100:0: bits 64 to 71 are not zero under its /64 NAT64 prefix (RFC 6052)";
-    QTest::newRow("local-use /48 without a given prefix") << "64:ff9b:1:c000:2:2100::" << "" << "no IPv4 inside "
-        "64:ff9b:1:c000:2:2100::: it is under the local-use 64:ff9b:1::/48, whose NAT64 prefixes have any length (RFC 8215): "
+        << "no IPv4 address inside '2001:db8:122:344:ff00:2:2100:0': bits 64 to 71 are not zero under its /64 NAT64 prefix (RFC 6052)";
+    QTest::newRow("local-use /48 without a given prefix") << "64:ff9b:1:c000:2:2100::" << "" << "no IPv4 address inside "
+        "'64:ff9b:1:c000:2:2100::': it is under the local-use 64:ff9b:1::/48, whose NAT64 prefixes have any length (RFC 8215): "
         "name yours with --nat64-prefix";
     QTest::newRow("zone index") << "fe80::1%eth0" << "" << "a zone index ('%eth0') names a link, not an address";
     QTest::newRow("port 0") << "[2001:db8::1]:0" << "" << "not a port from 1 to 65535: '0'";

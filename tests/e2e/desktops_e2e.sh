@@ -13,7 +13,8 @@ stop_app() { kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null ||
 hasnt() { ! grep -qE "$1" "$work/tree.txt" || fail "'$1' in what a screen reader finds"; }
 
 # 1. The accessibility tree: windows are frames told apart, no decoration, the two
-#    Clear List buttons described, and every result row's tick box with its state.
+#    Clear List buttons described, every result row's tick box with its state, and a
+#    row Check List marked described with its reason.
 start_app "$app"
 "$atspi" dump >"$work/tree.txt"
 grep -q "^frame|Octavane|" "$work/tree.txt" || fail "the main window is no frame named Octavane"
@@ -41,6 +42,14 @@ grep -c '^  push button|Clear List|Removes every' "$work/tree.txt" | grep -qx 2 
   fail "Toggle did not tick two rows: $(grep 'table cell|[0-9.]*|' "$work/tree.txt")"
 awk '/^  table\|IPv4\(s\)\|/ { on = 1; next } /^  [^ ]/ { on = 0 } on && /\|Toggle$/' "$work/tree.txt" | grep . &&
   fail "the input list's rows offer Toggle"
+printf '300.1.1.1' | xclip -i -selection clipboard
+window=$(xdotool search --onlyvisible --name '^Octavane$' | head -n 1)
+xdotool mousemove --window "$window" 260 150 click 3 sleep 0.5 key --delay 80 Down Return # Paste Addresses
+xdotool mousemove --window "$window" 260 150 click 3 sleep 0.5 key --delay 80 Down Down Return # Check List
+"$atspi" press Octavane OK
+"$atspi" dump >"$work/tree.txt"
+grep -q '^    table cell|300\.1\.1\.1|300 is more than 255|' "$work/tree.txt" ||
+  fail "the marked row without its reason: $(grep 'table cell|300' "$work/tree.txt")"
 "$atspi" press "$batch" "< Back"
 "$atspi" wait-window Octavane
 grep -qx 'push button|Start Converting' <<<"$("$atspi" controls Octavane)" || fail "the main window came back without its buttons"

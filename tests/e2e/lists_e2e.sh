@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# End to end under Xvfb: the main window's "Copy as" menu and a pasted IPv6 address, then
+# End to end under Xvfb: the main window's "Copy as" menu and pasted IPv6 addresses, then
 # the batch window's big-list tools: Tick All before "Copy Results To Clipboard", Paste
 # Addresses, Check List, Decode IPv6 Rows and Expand Networks. The clipboard is xclip's.
 #   lists_e2e.sh PATH/TO/octavane
@@ -36,6 +36,12 @@ menu Down Right Return
 printf '[64:ff9b::c000:285]:443\n' | xclip -i -selection clipboard
 click "$main" 44 142
 xdotool key ctrl+v; sleep 0.3
+xdotool search --onlyvisible --name '^NAT64 64:ff9b::/96 → 192.0.2.133$' >/dev/null || fail "no note of the NAT64 prefix"
+# An IPv6 address with no IPv4 inside changes nothing and says why.
+printf '2001:db8::1' | xclip -i -selection clipboard
+click "$main" 44 142; xdotool key ctrl+v
+said=$(message_text "$main")
+[ "$said" = "No IPv4 address inside '2001:db8::1': it is a documentation address." ] || fail "pasting 2001:db8::1 said: $said"
 click "$main" 488 150 3
 menu Down Right Return
 [ "$(clip)" = "::ffff:192.0.2.133" ] || fail "a pasted NAT64 address gave '$(clip)'"
@@ -67,13 +73,13 @@ menu Down Down Return
 said=$(message_text "$main" "$batch")
 echo "$said" | grep -q '^2 of 5 rows cannot be converted\.$' || fail "Check List said: $said"
 
-# Clear List, paste two rows, Decode IPv6 Rows and Expand Networks (no row selected: the
-# menu opens below the rows); convert and copy.
+# Clear List, paste two rows, Decode IPv6 Rows after a right-click on the first row (which
+# selects it: the entry still acts on every row) and Expand Networks; convert and copy.
 click "$batch" 400 181
 printf '64:ff9b::c000:221\n192.0.2.0/30\n' | xclip -i -selection clipboard; sleep 0.3
 click "$batch" 260 150 3
 menu Down Return
-click "$batch" 260 150 3
+click "$batch" 260 70 3
 menu Down Down Down Return
 said=$(message_text "$main" "$batch")
 [ "$said" = "1 row changed to the IPv4 address inside; 0 rows had no IPv4 inside; 1 row was IPv4 already." ] || fail "Decode IPv6 Rows said: $said"

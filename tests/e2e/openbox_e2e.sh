@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# End to end under a window manager (openbox on Xvfb, 1280x1024): both windows are
-# centred with their frame, and Enter on the focused "Start Converting" converts.
-#   openbox_e2e.sh PATH/TO/octavane
+# End to end under a window manager (openbox on Xvfb, 1920x1080): both windows are
+# centred with their frame, Enter on the focused "Start Converting" converts, and the
+# batch window maximised works and stays so for the next visit.
+#   openbox_e2e.sh PATH/TO/octavane     (OCTAVANE_SHOTS=DIR keeps its picture)
 app=$1
 source "$(dirname "$0")/x_session.sh"
-start_x 1280x1024
+start_x 1920x1080
 start_openbox
 sleep 0.5
 
@@ -25,9 +26,9 @@ check_centred() { # window-id name
   y=$(xwininfo -id "$frame" | awk '/Absolute upper-left Y/ {print $4}')
   w=$(xwininfo -id "$frame" | awk '/Width:/ {print $2}')
   h=$(xwininfo -id "$frame" | awk '/Height:/ {print $2}')
-  local dx=$(( 2 * x - (1280 - w) )) dy=$(( 2 * y - (1024 - h) ))
+  local dx=$(( 2 * x - (1920 - w) )) dy=$(( 2 * y - (1080 - h) ))
   [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] ||
-    fail "$2 frame ${w}x${h} at ($x,$y), not centred on 1280x1024"
+    fail "$2 frame ${w}x${h} at ($x,$y), not centred on 1920x1080"
   echo "$2: frame ${w}x${h} at ($x,$y)"
 }
 
@@ -58,5 +59,25 @@ xdotool mousemove --window "$win" --sync 267 88 click 1
 batch=$(new_window "$win") || fail "no batch window"
 sleep 1
 check_centred "$batch" "batch window"
+
+# Maximised: the buttons sit in their rows at the new size; the next visit opens so too.
+size() { xwininfo -id "$1" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}'; }
+read -r fx fy < <(xwininfo -id "$(frame_of "$batch")" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
+xdotool mousemove --sync $((fx + 100)) $((fy + 8)) click --repeat 2 --delay 80 1
+sleep 1
+read -r bw bh < <(size "$batch")
+[ "$bw" -ge 1900 ] && [ "$bh" -ge 1020 ] || fail "the maximised batch window is ${bw}x$bh"
+half=$(( (bh - 498) / 2 ))
+xdotool mousemove --window "$batch" --sync 100 $((249 + half)) click 1 sleep 0.3 mousemove --window "$batch" $((bw / 2)) $((283 + half)) click 1
+box=$(new_window "$win" "$batch") || fail "no message after Load Sample/Example IPs and Start Converting"
+xdotool windowactivate --sync "$box" 2>/dev/null || true
+xdotool key Return
+sleep 0.5
+[ -n "${OCTAVANE_SHOTS:-}" ] && import -window root "$OCTAVANE_SHOTS/batch-window-maximised.png"
+echo "batch window maximised: ${bw}x$bh"
+xdotool mousemove --window "$batch" --sync 100 21 click 1 sleep 0.5 mousemove --window "$win" 267 88 click 1
+batch=$(new_window "$win") || fail "no batch window on the second visit"
+sleep 1
+[ "$(size "$batch")" = "$bw $bh" ] || fail "the second visit opened at $(size "$batch"), not ${bw}x$bh"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
 echo "1 passed, 0 failed"

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -481,16 +482,24 @@ void TestForm1::pasteAddress_data()
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("octets"); // the four boxes afterwards, joined by dots
     QTest::addColumn<QString>("focus");
-    QTest::newRow("IPv4 line") << "Ctrl+V" << 2 << "192.0.2.33\n" << "192.0.2.33" << "Text1_4";
-    QTest::newRow("NAT64, three digits in box 4 move on") << "Ctrl+V" << 1 << "64:ff9b::c000:285" << "192.0.2.133" << "PushButton2";
-    QTest::newRow("the stored NAT64 prefix") << "Ctrl+V" << 1 << "2001:db8:64::a00:1" << "10.0.0.1" << "Text1_4";
-    QTest::newRow("mapped, Shift+Insert") << "Shift+Insert" << 3 << " ::ffff:10.1.2.3 " << "10.1.2.3" << "Text1_4";
-    QTest::newRow("a prefix of the network's DNS64") << "Ctrl+V" << 1 << "2001:db8:122:344:c0:2:2100:0" << "192.0.2.33" << "Text1_4";
-    QTest::newRow("Teredo, from the menu") << "menu" << 4 << "2001:0:4136:e378:8000:63bf:3fff:fdd2" << "192.0.2.45" << "Text1_4";
-    QTest::newRow("no IPv4 inside: cut to three") << "Ctrl+V" << 1 << "2001:db8::1" << "200.0.0.0" << "Text1_2";
-    QTest::newRow("6rd, whose prefix only the command line is told") << "Ctrl+V" << 1 << "2001:db8:2100::1" << "200.0.0.0" << "Text1_2";
-    QTest::newRow("a network: cut to three") << "Shift+Insert" << 2 << "192.0.2.0/24" << "0.192.0.0" << "Text1_3";
-    QTest::newRow("a number from the menu") << "menu" << 3 << "12" << "0.0.12.0" << "Text1_3";
+    QTest::addColumn<QString>("said"); // the note beside the boxes, or the message
+    const QString arrow = QStringLiteral(" \u2192 ");
+    QTest::newRow("IPv4 line") << "Ctrl+V" << 2 << "192.0.2.33\n" << "192.0.2.33" << "Text1_4" << "";
+    QTest::newRow("NAT64, three digits in box 4 move on") << "Ctrl+V" << 1 << "64:ff9b::c000:285" << "192.0.2.133"
+                                                          << "PushButton2" << "NAT64 64:ff9b::/96" + arrow + "192.0.2.133";
+    QTest::newRow("the stored NAT64 prefix") << "Ctrl+V" << 1 << "2001:db8:64::a00:1" << "10.0.0.1" << "Text1_4"
+                                             << "NAT64 2001:db8:64::/96" + arrow + "10.0.0.1";
+    QTest::newRow("mapped, Shift+Insert") << "Shift+Insert" << 3 << " ::ffff:10.1.2.3 " << "10.1.2.3" << "Text1_4"
+                                          << "IPv4-mapped" + arrow + "10.1.2.3";
+    QTest::newRow("a prefix of the network's DNS64") << "Ctrl+V" << 1 << "2001:db8:122:344:c0:2:2100:0" << "192.0.2.33"
+                                                     << "Text1_4" << "NAT64 2001:db8:122:344::/64" + arrow + "192.0.2.33";
+    QTest::newRow("Teredo, from the menu") << "menu" << 4 << "2001:0:4136:e378:8000:63bf:3fff:fdd2" << "192.0.2.45"
+                                           << "Text1_4" << "Teredo, server 65.54.227.120 port 40000" + arrow + "192.0.2.45";
+    QTest::newRow("no IPv4 inside: nothing changes, the reason in a message") << "Ctrl+V" << 1 << "2001:db8::1" << "0.0.0.0"
+        << "Text1_1" << "No IPv4 address inside '2001:db8::1': it is a documentation address.";
+    QTest::newRow("neither IPv4 nor IPv6: cut to three") << "Ctrl+V" << 1 << "2001:db8::zz" << "200.0.0.0" << "Text1_2" << "";
+    QTest::newRow("a network: cut to three") << "Shift+Insert" << 2 << "192.0.2.0/24" << "0.192.0.0" << "Text1_3" << "";
+    QTest::newRow("a number from the menu") << "menu" << 3 << "12" << "0.0.12.0" << "Text1_3" << "";
 }
 
 void TestForm1::pasteAddress()
@@ -500,6 +509,7 @@ void TestForm1::pasteAddress()
     QFETCH(QString, clipboard);
     QFETCH(QString, octets);
     QFETCH(QString, focus);
+    QFETCH(QString, said);
     Fixture f;
     f.settings.values[kNat64PrefixKey] = "2001:db8:64::/96";
     f.nat64.found = Prefixes({"2001:db8:122:344::/64"});
@@ -526,7 +536,8 @@ void TestForm1::pasteAddress()
     QCOMPARE(JoinOctets(boxes[0]->text(), boxes[1]->text(), boxes[2]->text(), boxes[3]->text()), octets);
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     QCOMPARE(f.form->Text2->text(), QStringLiteral("kept")); // nothing converted
-    QVERIFY(f.messages.shown.isEmpty());
+    const auto *note = f.form->findChild<QLabel *>("PasteNote");
+    QCOMPARE(f.messages.texts().join(QString()) + (note && note->isVisible() ? note->text() : QString()), said);
 }
 
 void TestForm1::classAtopCopyAs_data()
