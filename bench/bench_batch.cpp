@@ -2,18 +2,23 @@
 //   bench_batch [--rows N] [LISTFILE]
 // Without LISTFILE it first writes N random valid addresses (fixed seed; 1,000,000 by
 // default). It times the plain single-pass reference (stream_bound, beside this
-// program) on the same file as bound_s, then loads the list with the load button,
-// converts, ticks every row, saves and copies, and prints one line per stage; then
-// the peak memory, the memory of the freshly opened window and after both lists are
-// cleared (seconds and MiB); then the input list's Decode IPv6 Rows and Expand Networks
-// on a million rows. The saved file must equal the reference's output.
+// program) on the same file, writing the saved file as bound_s and the clipboard text
+// as bound_clipboard_s; then loads the list with the load button, converts, ticks every
+// row, saves, copies and takes the clipboard text as a pasting program does, and prints
+// one line per stage; then load + run + save against bound_s and load + run + copy +
+// paste against bound_clipboard_s, whether the saved file and the clipboard text are
+// byte for byte the reference's, the peak memory before and during the paste, the
+// memory of the freshly opened window and after both lists are cleared (seconds and
+// MiB); then the input list's Decode IPv6 Rows and Expand Networks on a million rows.
 #include "batch/form2.h"
 #include "bench_util.h"
 #include "shell/qt_platform.h"
 #include "tests/support/test_platform.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
+#include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -25,6 +30,8 @@ using namespace octavane;
 
 namespace {
 
+double Seconds(const QElapsedTimer &timer) { return double(timer.nsecsElapsed()) / 1e9; }
+
 bool sameFiles(const QString &a, const QString &b)
 {
     QFile fa(a), fb(b);
@@ -32,6 +39,17 @@ bool sameFiles(const QString &a, const QString &b)
         return false;
     while (!fa.atEnd())
         if (fa.read(1 << 20) != fb.read(1 << 20))
+            return false;
+    return true;
+}
+
+bool sameBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != bytes.size())
+        return false;
+    for (qsizetype at = 0; !file.atEnd(); at += 1 << 20)
+        if (file.read(1 << 20) != QByteArrayView(bytes).sliced(at, std::min<qsizetype>(1 << 20, bytes.size() - at)))
             return false;
     return true;
 }
@@ -61,12 +79,18 @@ int main(int argc, char **argv)
 
     QElapsedTimer timer;
     const QString bound = QCoreApplication::applicationDirPath() + "/stream_bound";
+    ::sync();
     timer.start();
     const int boundStatus = QProcess::execute(bound, {list, dir.filePath("bound.txt")});
+    const double boundSeconds = Seconds(timer);
     bench::PrintSeconds("bound_s", timer);
-    // The reference's file goes to the disk now, not during the window's save, which
-    // syncs its own file before it replaces the old one.
-    ::sync();
+    QProcess clipboardBound;
+    clipboardBound.setStandardOutputFile(QProcess::nullDevice());
+    timer.restart();
+    clipboardBound.start(bound, {"--clipboard", list});
+    const bool clipboardBoundRan = clipboardBound.waitForFinished(-1) && clipboardBound.exitCode() == 0;
+    const double boundClipboardSeconds = Seconds(timer);
+    bench::PrintSeconds("bound_clipboard_s", timer);
 
     testing::TestPlatform test; // scripted boxes and dialogs: every box is confirmed at once
     auto &messages = test.messages;
@@ -80,11 +104,13 @@ int main(int argc, char **argv)
     timer.restart();
     form->PushButton4->click();
     QCoreApplication::processEvents(); // the view learns of the new rows
+    const double loadRun = Seconds(timer);
     bench::PrintSeconds("load_s", timer);
 
     timer.restart();
     form->PushButton2->click();
     QCoreApplication::processEvents();
+    const double runSeconds = Seconds(timer);
     bench::PrintSeconds("run_s", timer);
 
     timer.restart();
@@ -113,18 +139,39 @@ int main(int argc, char **argv)
     ::sync();
     timer.restart();
     form->PushButton3->click();
+    const double saveSeconds = Seconds(timer);
     bench::PrintSeconds("save_s", timer);
 
     timer.restart();
     form->PushButton8->click();
+    const double copySeconds = Seconds(timer);
     bench::PrintSeconds("copy_s", timer);
+    const long long peakRss = bench::PeakRssMiB();
+    // The text is made when a program pastes it.
+    timer.restart();
+    QByteArray pasted = QApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain"));
+    const double pasteSeconds = Seconds(timer);
+    bench::PrintSeconds("paste_s", timer);
+    const long long pasteRss = bench::PeakRssMiB();
+    std::printf("save_ratio %.2f (load + run + save against bound_s)\n",
+                (loadRun + runSeconds + saveSeconds) / boundSeconds);
+    std::printf("copy_ratio %.2f (load + run + copy + paste against bound_clipboard_s)\n",
+                (loadRun + runSeconds + copySeconds + pasteSeconds) / boundClipboardSeconds);
+    const bool pastedMatches = clipboardBoundRan
+        && QProcess::execute(bound, {"--clipboard", list, dir.filePath("bound_clipboard.txt")}) == 0
+        && sameBytes(dir.filePath("bound_clipboard.txt"), pasted);
+    pasted = QByteArray();
+    const bool matches = boundStatus == 0 && sameFiles(dir.filePath("bound.txt"), dir.filePath("results.txt"));
+    std::printf("saved file: %s\n", matches ? "same bytes" : "DIFFERENT");
+    std::printf("clipboard text: %s\n", pastedMatches ? "same bytes" : "DIFFERENT");
 
     const qint64 count = results.Count();
     const qint64 inputCount = form->ListView1->Count();
     form->PushButton6->click();
     form->PushButton7->click();
     QCoreApplication::processEvents();
-    std::printf("peak_rss_mib %lld\n", bench::PeakRssMiB());
+    std::printf("peak_rss_mib %lld (both lists held, clipboard taken)\n", peakRss);
+    std::printf("paste_peak_rss_mib %lld (while a program pastes)\n", pasteRss);
     std::printf("fresh_rss_mib %lld\n", freshRss);
     std::printf("cleared_rss_mib %lld\n", bench::CurrentRssMiB());
 
@@ -163,13 +210,12 @@ int main(int argc, char **argv)
         && input.rows() == 1000000 && input.cell(999999, 0) == QStringLiteral("10.15.66.63");
     messages.shown.resize(1);
 
-    const bool matches = boundStatus == 0 && sameFiles(dir.filePath("bound.txt"), dir.filePath("results.txt"));
     const bool clean = checked && rewritten && messages.shown.size() == 1 && messages.shown[0].text == QStringLiteral("Done.");
     std::fprintf(stderr, "rows %lld of %lld, saved %lld bytes, messages %lld%s, %s the reference\n",
                  static_cast<long long>(count), static_cast<long long>(inputCount),
                  static_cast<long long>(QFile(dir.filePath("results.txt")).size()),
                  static_cast<long long>(messages.shown.size()), clean ? "" : " (unexpected reports)",
-                 matches ? "same bytes as" : "DIFFERENT from");
+                 matches && pastedMatches ? "same bytes as" : "DIFFERENT from");
     delete form;
-    return clean && matches ? 0 : 1;
+    return clean && matches && pastedMatches ? 0 : 1;
 }

@@ -245,7 +245,7 @@ int main(int argc, char **argv)
     if (argc == 2 && QByteArray(argv[1]) == "--sets")
         return SetRatios(cli, dir) ? 0 : 1;
     const QString list = bench::WriteRandomList(dir.filePath("addresses.txt"), rows);
-    const auto bound = Run(here + "/stream_bound", {list, dir.filePath("bound.txt")});
+    const auto bound = Run(here + "/stream_bound", {"--no-sync", list, dir.filePath("bound.txt")});
     const auto tsv = Run(cli, {"-f", list, "--format", "tsv"});
     std::printf("bound_s %.3f\ncli_tsv_s %.3f\nratio %.2f\n", bound.first, tsv.first, tsv.first / bound.first);
     // The same rows as CSV, and the same again with the formula guard on every cell.

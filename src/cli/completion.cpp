@@ -71,7 +71,7 @@ void WriteBash()
     std::string takes;
     const std::pair<Takes, std::string_view> kinds[] = {
         {Takes::File, "file"}, {Takes::Format, "format"}, {Takes::Columns, "columns"}, {Takes::Text, "text"},
-        {Takes::As, "as"}};
+        {Takes::As, "as"}, {Takes::Prefix, "prefix"}};
     std::string bundled;
     for (const auto &[kind, word] : kinds) {
         if (const std::string names = NamesTaking(kind); !names.empty())
@@ -121,6 +121,7 @@ void WriteBash()
                  "        mapfile -t COMPREPLY < <(compgen -P \"$before\" -W \""
               << ColumnWords()
               << "\" -- \"${cur##*,}\") ;;\n"
+                 "    prefix) mapfile -t COMPREPLY < <(compgen -W \"auto\" -- \"$cur\") ;; # or a prefix, typed\n"
                  "    text) ;;\n"
                  "    *)\n"
                  "        if [[ $cur == -* ]]; then\n"

@@ -354,7 +354,7 @@ constexpr OptionSpec kOptions[] = {
     {'f', "file", Takes::File, [](P &p, V v) { p.options.inputs.push_back({true, v}); }},
     {0, "format", Takes::Format, [](P &p, V v) { p.options.format = ParseFormat(v); p.formatGiven = true; }},
     {0, "columns", Takes::Columns, [](P &p, V v) { p.options.columns = ParseColumns(v); }},
-    {0, "nat64-prefix", Takes::Text, [](P &p, V v) { AddNat64Prefix(v, p.options); }},
+    {0, "nat64-prefix", Takes::Prefix, [](P &p, V v) { AddNat64Prefix(v, p.options); }},
     {0, "window", Takes::Nothing, [](P &p, V) { p.options.window = true; }},
     {0, "no-header", Takes::Nothing, [](P &p, V) { p.options.header = false; }},
     {'o', "output", Takes::File, [](P &p, V v) { p.options.output = NotEmpty(v, "-o needs a file name"); }},

@@ -68,7 +68,7 @@ struct Options {
 
 // What an option takes: nothing, or a value of some kind (which tells a shell what to
 // complete after it).
-enum class Takes { Nothing, Text, File, Format, Columns, As };
+enum class Takes { Nothing, Text, File, Format, Columns, As, Prefix };
 
 struct ParsedCommandLine {
     enum class Action { Run, Help, Version, Usage } action = Action::Run;

@@ -19,12 +19,14 @@ QStringList Headers(const ListView &list)
     return headers;
 }
 
-// Lets the window process events, and stops the render when rows were removed meanwhile.
+// Lets the window process events, and stops the render when rows were removed meanwhile
+// (the width pass let events through before it).
 auto Ticker(const RowsUnchanged &unchanged, EventPump &pump)
 {
+    unchanged.check();
     return [&unchanged, &pump] {
-        pump();
-        unchanged.check();
+        if (pump())
+            unchanged.check();
     };
 }
 
@@ -53,8 +55,7 @@ QString RenderClipboardLayout(const ListView &list, EventPump &pump)
     const RowsUnchanged unchanged(list);
     ClipboardSnapshot snapshot(list.model().store(), ColumnWidths(list, false, pump));
     snapshot.take(list.model().store(), Ticker(unchanged, pump));
-    const std::string text = snapshot.render();
-    return DecodeUtf8(QByteArrayView(text.data(), qsizetype(text.size())));
+    return DecodeUtf8(snapshot.render());
 }
 
 void WriteText(QIODevice &device, const QString &text)
@@ -102,10 +103,7 @@ void CopyListToClipboard(const ListView &list, Clipboard &clipboard, EventPump &
     snapshot->take(list.model().store(), Ticker(unchanged, pump));
     clipboard.clear();
     // The text is made from the snapshot when a program pastes it.
-    clipboard.setUtf8Source([snapshot] {
-        const std::string text = snapshot->render();
-        return QByteArray(text.data(), qsizetype(text.size()));
-    });
+    clipboard.setUtf8Source([snapshot] { return snapshot->render(); });
 }
 
 } // namespace octavane

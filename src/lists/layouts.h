@@ -12,6 +12,7 @@
 
 #include "lists/row_store.h"
 
+#include <QByteArray>
 #include <QStringList>
 
 #include <functional>
@@ -35,8 +36,43 @@ std::vector<qint64> LayoutWidths(const RowStore &rows, const QStringList *header
 qint64 LayoutFileBytes(const RowStore &rows, const QStringList &headers, const std::vector<qint64> &widths);
 
 void AppendLayoutHeader(const QStringList &headers, const std::vector<qint64> &widths, std::string &out);
-void AppendLayoutRow(const RowStore &rows, qint64 row, const std::vector<qint64> &widths, Layout layout,
-                     std::string &out);
+
+// Writes rows of a store in one layout with fixed widths. The batch run's address rows
+// are written from one line made beforehand, in which only the text and the hex digits
+// change from row to row; every other row, and an address row whose text is too long
+// for that line, cell by cell.
+class LayoutRows {
+public:
+    LayoutRows(const RowStore &rows, const std::vector<qint64> &widths, Layout layout);
+    void append(qint64 row, std::string &out) const
+    {
+        std::string_view text;
+        quint32 address;
+        if (rows_.addressRow(row, text, address) && fits(text))
+            appendAddress(text, address, out);
+        else
+            appendCells(row, out);
+    }
+
+    // Whether an address row with this text is written from the prepared line.
+    bool fits(std::string_view text) const { return qint64(text.size()) <= longestText_; }
+    void appendAddress(std::string_view text, quint32 address, std::string &out) const;
+
+private:
+    void appendCells(qint64 row, std::string &out) const;
+
+    struct Slot {
+        std::size_t at; // where it goes in the line
+        bool hex;       // the hex groups; the text otherwise
+    };
+    const RowStore &rows_;
+    const std::vector<qint64> &widths_;
+    Layout layout_;
+    std::string line_;               // an address row's line, its text and hex digits blank
+    std::vector<Slot> slots_;
+    qint64 longestText_ = -1;        // the longest text line_ has room for; -1: no line
+    bool endsInText_ = false;        // clipboard: the text, then CR LF, follow line_
+};
 
 // Renders the ticked rows (and, for the file layout, the header line first), handing
 // each block of about kLayoutBlockBytes to flush, the rest left in out.
@@ -49,6 +85,7 @@ void RenderLayout(const RowStore &rows, const QStringList &headers, const std::v
             tick();
         AppendLayoutHeader(headers, widths, out);
     }
+    const LayoutRows lines(rows, widths, layout);
     const qint64 count = rows.rows();
     for (qint64 r = 0; r < count; ++r) {
         tick();
@@ -56,7 +93,7 @@ void RenderLayout(const RowStore &rows, const QStringList &headers, const std::v
             continue;
         for (std::size_t c = 0; c < widths.size(); ++c)
             tick();
-        AppendLayoutRow(rows, r, widths, layout, out);
+        lines.append(r, out);
         if (out.size() >= kLayoutBlockBytes) {
             flush(std::string_view(out));
             out.clear();
@@ -65,26 +102,41 @@ void RenderLayout(const RowStore &rows, const QStringList &headers, const std::v
 }
 
 // The ticked rows of a list and its widths, copied at one moment, so that the
-// clipboard layout can be made later, when a program pastes it.
+// clipboard layout can be made later, when a program pastes it. Address rows are kept
+// as their text and 32 bits alone; other rows whole.
 class ClipboardSnapshot {
 public:
     ClipboardSnapshot(const RowStore &rows, std::vector<qint64> widths);
+    ClipboardSnapshot(const ClipboardSnapshot &) = delete;
+    ClipboardSnapshot &operator=(const ClipboardSnapshot &) = delete;
+
     template <class Tick>
     void take(const RowStore &rows, Tick &&tick)
     {
-        rows_.reserve(rows.rows());
+        reserve(rows);
         for (qint64 r = 0, n = rows.rows(); r < n; ++r) {
             tick();
             if (rows.checked(r))
-                rows_.setChecked(rows_.appendCopy(rows, r), true);
+                keep(rows, r);
         }
-        rows_.squeeze();
+        others_.squeeze();
     }
-    std::string render() const;
+    // Rendered straight into the bytes a pasting program receives.
+    QByteArray render() const;
 
 private:
-    RowStore rows_;
+    void reserve(const RowStore &rows);
+    void keep(const RowStore &rows, qint64 row);
+    // The address row's text when it is kept compactly.
+    bool compact(const RowStore &rows, qint64 row, std::string_view &text, quint32 &address) const;
+
+    RowStore others_;             // the rows that are not kept compactly, in order
     std::vector<qint64> widths_;
+    LayoutRows lines_;
+    // Each row in order: an address row as its text's length (1 to 255), the text and its
+    // 32 bits; any other row as a 0 byte, standing for the next row of others_.
+    std::string rows_;
+    qint64 count_ = 0;
 };
 
 } // namespace octavane

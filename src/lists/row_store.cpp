@@ -20,12 +20,6 @@ namespace {
 constexpr qint64 kChunkBytes = 4 << 20;
 constexpr qint64 kAddressBytes = 4; // an address row's 32 bits, after its text
 
-quint32 StoredAddress(const char *at)
-{
-    const auto *b = reinterpret_cast<const unsigned char *>(at);
-    return quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | b[3];
-}
-
 bool IsAscii(const char *data, qint64 size)
 {
     std::uint64_t high = 0;
@@ -244,8 +238,7 @@ qint64 RowStore::appendAddressRow(std::string_view text, quint32 address)
     const qint64 row = newRow(nullptr, qint64(length) + kAddressBytes, kAddress);
     char *at = at_.back();
     std::memcpy(at, text.data(), text.size());
-    for (int i = 0; i < 4; ++i)
-        at[length + quint32(i)] = char(address >> (24 - 8 * i));
+    StoreAddress(address, at + length);
     quint32 end = 0;
     for (const FormInfo &form : CompatibleForms())
         ends_.push_back(end = CheckedLength(end + CompatibleFormLength(form.form, length)));
@@ -298,10 +291,11 @@ void RowStore::appendUtf8(qint64 row, int column, std::string &out) const
     const std::uint8_t f = flags_[std::size_t(row)];
     const char *at = at_[std::size_t(row)];
     if (f & kAddress) {
-        const qint64 textLength = ends_[endIndex(row, 0)];
+        std::string_view text;
+        quint32 address = 0;
+        addressRow(row, text, address);
         if (column < kCompatibleColumns)
-            AppendCompatibleForm(CompatibleForms()[std::size_t(column)].form, std::string_view(at, std::size_t(textLength)),
-                                 StoredAddress(at + textLength), out);
+            AppendCompatibleForm(CompatibleForms()[std::size_t(column)].form, text, address, out);
         return;
     }
     const qint64 begin = start(row, column);

@@ -36,6 +36,18 @@ namespace octavane {
 // the character it is, wherever it stands.
 QString DecodeUtf8(QByteArrayView utf8);
 
+// An address's 32 bits as the four bytes rows keep them in, most significant first.
+inline void StoreAddress(quint32 address, char *at)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = char(address >> (24 - 8 * i));
+}
+inline quint32 StoredAddress(const char *at)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(at);
+    return quint32(b[0]) << 24 | quint32(b[1]) << 16 | quint32(b[2]) << 8 | b[3];
+}
+
 class RowStore {
 public:
     RowStore() = default;
@@ -85,6 +97,17 @@ public:
     // move rows when a block is compacted).
     bool asciiText(qint64 row, std::string_view &text) const;
     void setCell(qint64 row, int column, QStringView text);
+    // The text and the 32 bits of an address row of the batch run; false for any other
+    // row. The view lives as long as the one of asciiText().
+    bool addressRow(qint64 row, std::string_view &text, quint32 &address) const
+    {
+        if (!(flags_[std::size_t(row)] & kAddress))
+            return false;
+        const char *at = at_[std::size_t(row)];
+        text = std::string_view(at, ends_[endIndex(row, 0)]);
+        address = StoredAddress(at + text.size());
+        return true;
+    }
 
     bool checked(qint64 row) const { return flags_[std::size_t(row)] & kChecked; }
     void setChecked(qint64 row, bool on);

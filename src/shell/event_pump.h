@@ -12,14 +12,14 @@ public:
     explicit EventPump(int intervalMs = 25) : intervalMs_(intervalMs) { timer_.start(); }
     virtual ~EventPump() = default;
 
-    void operator()()
+    // Whether events were processed (only then can anything have changed meanwhile).
+    bool operator()()
     {
-        if ((++calls_ & 63u) != 0)
-            return;
-        if (timer_.elapsed() >= intervalMs_) {
-            process();
-            timer_.restart();
-        }
+        if ((++calls_ & 63u) != 0 || timer_.elapsed() < intervalMs_)
+            return false;
+        process();
+        timer_.restart();
+        return true;
     }
 
 protected:

@@ -20,6 +20,8 @@ cases=(
   "octavane-cli --columns full,dotsh"   "octavane-cli --columns full,dotshort"
   "octavane-cli -qo $dir/sav"           "octavane-cli -qo $dir/saved.tsv"
   "octavane-cli --as r"                 "octavane-cli --as ranges"
+  "octavane-cli --nat64-prefix a"       "octavane-cli --nat64-prefix auto"
+  "octavane-cli --disc"                 "octavane-cli --discover-nat64"
 )
 mkfifo "$dir/keys"
 exec 3<>"$dir/keys"

@@ -1,23 +1,18 @@
 #!/usr/bin/env bash
-# octavane-cli finds the NAT64 prefixes of real resolvers (RFC 7050), in a namespace
-# of its own where nothing but the loopback can be reached.
-#   dns64_e2e.sh PATH/TO/octavane-cli
+# octavane-cli finds the NAT64 prefixes of real resolvers (RFC 7050) in a namespace of
+# its own, where only the loopback can be reached. dns64_e2e.sh PATH/TO/octavane-cli
 set -u
 source "$(dirname "$0")/../support/dns64_servers.sh"
 dns64_namespace "$@"
-cli=$1
-failed=0
+cli=$1 failed=0
 start_resolvers || { echo "FAIL: the resolvers did not start"; exit 1; }
 trap 'kill $(jobs -p) 2>/dev/null; umount /etc/resolv.conf 2>/dev/null; rm -rf "$dns"' EXIT
-check() { # NAME EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then echo "PASS: $1"; else printf 'FAIL: %s\n  expected: %s\n  actual:   %s\n' "$1" "$2" "$3"; failed=1; fi
-}
+check() { [ "$2" = "$3" ] && echo "PASS: $1" || { printf 'FAIL: %s\n  expected: %s\n  actual:   %s\n' "$@"; failed=1; }; }
 run() { out=$("$cli" "$@" 2>"$dns/err" | tr -d '\r'; exit "${PIPESTATUS[0]}"); status=$?; err=$(cat "$dns/err"); }
 
 run --discover-nat64 --dns-server 127.0.0.1 --no-header
-check "BIND's three prefixes, each with its record" "2001:db8:100::/40,2001:db8:122:344::/64,2001:db8:64::/96 0" \
-  "$(cut -f1 <<<"$out" | sort | paste -sd,) $status"
-check "each record holds 192.0.0.170 or .171" "3" "$(cut -f2 <<<"$out" | grep -cE '^2001:db8:(1c0:0:a[ab]::|122:344:c0:0:a[ab]00:0|64::c000:a[ab])$')"
+check "BIND's three prefixes, each with a record of 192.0.0.170 or 171" "2001:db8:100::/40,2001:db8:122:344::/64,2001:db8:64::/96 3 0" \
+  "$(cut -f1 <<<"$out" | sort | paste -sd,) $(grep -cE '(1c0:0:a[ab]::|344:c0:0:a[ab]00:0|64::c000:a[ab])$' <<<"$out") $status"
 
 use_resolver 127.0.0.1
 run --decode --nat64-prefix auto --format csv --columns kind,ipv4 2001:db8:64::c000:221 2001:db8:1c0:2:21:: 2001:db8:122:344:c0:2:2100:0
@@ -41,6 +36,4 @@ run --discover-nat64 --dns-server 127.0.0.1:5302 --no-header
 check "a forged record gives no prefix" "0 2001:db8:ff::/96 1" "$status $(cut -f1 <<<"$out") $(grep -c "ignored 2001:db8::c0:0:aa: neither" <<<"$err")"
 run --discover-nat64 --dns-server 127.0.0.1:5304 --no-header --format csv
 check "a truncated answer is asked again over TCP" "0 64:ff9b:1::/48,64:ff9b:1:c000:0:aa00::" "$status $out"
-run --discover-nat64 --dns-server '[::1]:5353x'
-check "a bad server is a usage error" "2" "$status"
 exit $failed

@@ -119,10 +119,8 @@ void TestCliParts::options_data()
         << "usage: --dns-server and --dns-timeout need --nat64-prefix auto or --discover-nat64";
     QTest::newRow("--dns-server, IPv6 without brackets") << QStringList{"--discover-nat64", "--dns-server", "::1"}
         << "usage: bad DNS server '::1': write an IPv6 server in brackets, as [2001:db8::53] or [2001:db8::53]:53";
-    QTest::newRow("--dns-timeout past 60 s") << QStringList{"--nat64-prefix", "auto", "--dns-timeout", "60.001"}
-        << "usage: --dns-timeout takes seconds from 0.001 to 60, not '60.001'";
-    QTest::newRow("--discover-nat64 with an address") << QStringList{"--discover-nat64", "1.2.3.4"}
-        << "usage: --discover-nat64 reads no addresses or files";
+    QTest::newRow("--dns-timeout past 60 s") << QStringList{"--nat64-prefix", "auto", "--dns-timeout", "60.001"} << "usage: --dns-timeout takes seconds from 0.001 to 60, not '60.001'";
+    QTest::newRow("--discover-nat64 with an address") << QStringList{"--discover-nat64", "1.2.3.4"} << "usage: --discover-nat64 reads no addresses or files";
     QTest::newRow("help ends the parse") << QStringList{"-h", "--colour"} << "help";
     QTest::newRow("help in a bundle") << QStringList{"-qh"} << "help";
     QTest::newRow("version") << QStringList{"--version"} << "version";

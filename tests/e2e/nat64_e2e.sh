@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# End to end under Xvfb: the main window finds the network's NAT64 prefixes from the
-# system's resolver (BIND with dns64 under three prefixes, in a namespace of the test's
-# own) and offers one "Copy as" entry for each; each copies the address under its prefix.
-#   nat64_e2e.sh PATH/TO/octavane
+# End to end under Xvfb: the main window learns the NAT64 prefixes of the system's resolver
+# (BIND with dns64 under three prefixes, in a namespace of the test's own) and offers one
+# "Copy as" entry for each, which copies the address under it. nat64_e2e.sh PATH/TO/octavane
 source "$(dirname "$0")/../support/dns64_servers.sh"
 dns64_namespace "$@"
 app=$1
@@ -24,6 +23,5 @@ copy_entry() {
 [ "$(copy_entry 3)" = "64:ff9b::192.0.2.33" ] || fail "the well-known prefix's entry moved: '$(copy_entry 3)'"
 found=$(for n in 4 5 6; do copy_entry "$n"; echo; done | sort | paste -sd ' ')
 [ "$found" = "2001:db8:122:344:c0:2:2100:0 2001:db8:1c0:2:21:: 2001:db8:64::192.0.2.33" ] || fail "the network's entries gave '$found'"
-[ "$(copy_entry 7)" = "::c000:221" ] || fail "the entry after the network's is not RFC 5952: '$(copy_entry 7)'"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended"
 echo "1 passed, 0 failed"

@@ -1,20 +1,14 @@
-// Any bytes as a resolver's answer: the reading never leaves the message, never loops,
-// and every record it keeps is read back for prefixes.
+// Any bytes as a resolver's answer: the reading stays inside the message, never loops,
+// and says why it refuses; every record it keeps is read for prefixes.
 #include "lists/dns64.h"
 
-#include <cstdint>
 #include <cstdlib>
-
-using namespace octavane;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const std::uint16_t id = size >= 2 ? std::uint16_t(data[0] << 8 | data[1]) : 0;
-    const dns::Answer answer = dns::ReadAnswer({data, size}, id);
-    if (!answer.usable && answer.problem.empty())
-        std::abort();
-    const dns::PrefixReading reading = dns::ReadNat64Prefixes(answer.aaaa);
-    if (reading.found.size() + reading.ignored.size() > answer.aaaa.size())
+    const auto answer = octavane::dns::ReadAnswer({data, size}, size >= 2 ? std::uint16_t(data[0] << 8 | data[1]) : 0);
+    const auto reading = octavane::dns::ReadNat64Prefixes(answer.aaaa);
+    if ((!answer.usable && answer.problem.empty()) || reading.found.size() + reading.ignored.size() > answer.aaaa.size())
         std::abort();
     return 0;
 }

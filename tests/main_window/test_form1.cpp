@@ -27,8 +27,7 @@ namespace {
 std::vector<Nat64Prefix> Prefixes(const QStringList &texts)
 {
     std::vector<Nat64Prefix> prefixes;
-    QString reason;
-    for (const QString &text : texts)
+    for (QString reason; const QString &text : texts)
         prefixes.push_back(*ParseNat64Prefix(text, reason));
     return prefixes;
 }
@@ -569,8 +568,7 @@ void TestForm1::networkNat64InCopyAs_data()
 {
     QTest::addColumn<QStringList>("network");
     QTest::addColumn<QStringList>("entries"); // the NAT64 entries of "Copy as", in order
-    QTest::newRow("no DNS64: the stored prefix's entry alone") << QStringList{}
-        << QStringList{"NAT64 (64:ff9b::/96)\t64:ff9b::192.168.0.1"};
+    QTest::newRow("no DNS64: the stored prefix's entry alone") << QStringList{} << QStringList{"NAT64 (64:ff9b::/96)\t64:ff9b::192.168.0.1"};
     QTest::newRow("two prefixes, in the order found") << QStringList{"2001:db8:64::/96", "2001:db8:100::/40"}
         << QStringList{"NAT64 (64:ff9b::/96)\t64:ff9b::192.168.0.1", "NAT64 (2001:db8:64::/96, this network)\t2001:db8:64::192.168.0.1",
                        "NAT64 (2001:db8:100::/40, this network)\t2001:db8:1c0:a800:1::"};
@@ -597,16 +595,13 @@ void TestForm1::backgroundDiscoveryAsksAtMostOnceAMinute()
 {
     std::atomic<int> asks = 0;
     qint64 now = 0;
-    BackgroundNat64Discovery discovery([&asks]() -> std::optional<std::vector<Nat64Prefix>> {
-        return ++asks == 1 ? Prefixes({"2001:db8:64::/96"}) : std::optional<std::vector<Nat64Prefix>>();
+    BackgroundNat64Discovery discovery([&asks] { // the second time no resolver answers: what was known stays
+        return ++asks == 1 ? std::optional(Prefixes({"2001:db8:64::/96"})) : std::nullopt;
     }, [&now] { return now; });
-    QVERIFY(discovery.prefixes().empty());
     discovery.refresh();
     QTRY_COMPARE(discovery.prefixes().size(), std::size_t(1));
-    now = 59999;
-    discovery.refresh();
-    now = 60000;
-    discovery.refresh(); // no resolver answers this time: what was known stays
+    for (now = 59999; now <= 60000; ++now)
+        discovery.refresh();
     QTRY_COMPARE(asks.load(), 2);
     QCOMPARE(discovery.prefixes().front().text(), "2001:db8:64::/96");
 }

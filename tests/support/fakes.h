@@ -92,9 +92,8 @@ public:
     void setValue(const QString &key, const QString &value) override { values[key] = value; }
 };
 
-// The network's prefixes as a test scripts them; counts the asks for more.
-class FakeNat64Discovery : public Nat64Discovery {
-public:
+// The network's prefixes as a test scripts them, counting the asks for more.
+struct FakeNat64Discovery : Nat64Discovery {
     std::vector<Nat64Prefix> found;
     int refreshes = 0;
     std::vector<Nat64Prefix> prefixes() const override { return found; }
