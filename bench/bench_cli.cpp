@@ -1,5 +1,9 @@
 // octavane-cli against the plain single-pass reference, in one run:
-//   bench_cli [--rows N] [--stream-rows M]      or      bench_cli --sets (those figures only)
+//   bench_cli [--rows N] [--stream-rows M] [--targets]      or      bench_cli --sets (those figures only)
+// First the three targets (only these with --targets): target_short_vs_bound, the short
+// column against the plain loop of short_bound; target_refused_vs_accepted, half the
+// lines refused with their diagnostics to a file against all accepted;
+// target_decode_vs_short, IPv6 lines decoded into the short column against IPv4 lines.
 // Times stream_bound and `octavane-cli -f LIST --format tsv > /dev/null` on the same
 // N-address list (1,000,000 by default), then csv against tsv, each column alone and all
 // twelve together, then streams M addresses (10,000,000 by default) through octavane-cli
@@ -29,9 +33,10 @@ using namespace octavane;
 
 namespace {
 
-// Runs a program with standard output to /dev/null; its wall time in seconds and its
-// peak memory in MiB, or a negative time when it failed to run.
-std::pair<double, long long> Run(const QString &program, const QStringList &arguments)
+// Runs a program with standard output to /dev/null (and standard error to `errors` when
+// given); its wall time in seconds and its peak memory in MiB, or a negative time when
+// it failed to run.
+std::pair<double, long long> Run(const QString &program, const QStringList &arguments, const QString &errors = {})
 {
     QElapsedTimer timer;
     timer.start();
@@ -39,6 +44,8 @@ std::pair<double, long long> Run(const QString &program, const QStringList &argu
     if (child == 0) {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
+        if (!errors.isEmpty())
+            dup2(open(errors.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
         std::vector<QByteArray> storage{program.toLocal8Bit()};
         for (const QString &a : arguments)
             storage.push_back(a.toLocal8Bit());
@@ -78,12 +85,22 @@ QString WriteLines(const QString &path, long long rows, Line line)
 
 // The shortest of five runs of each command, taken in turns, so that other work on the
 // machine weighs on every command alike; negative when one failed.
+// A command is its arguments, run by `program`, or by the program its first argument
+// names after "exec:"; "2>" and a path as its last two send standard error there.
 std::vector<double> Best(const QString &program, const std::vector<QStringList> &commands)
 {
     std::vector<double> best(commands.size(), -1);
     for (int round = 0; round < 5; ++round) {
         for (std::size_t c = 0; c < commands.size(); ++c) {
-            const double seconds = Run(program, commands[c]).first;
+            QStringList arguments = commands[c];
+            QString errors, run = program;
+            if (arguments.size() > 2 && arguments[arguments.size() - 2] == "2>") {
+                errors = arguments.takeLast();
+                arguments.removeLast();
+            }
+            if (arguments.first().startsWith("exec:"))
+                run = arguments.takeFirst().mid(5);
+            const double seconds = Run(run, arguments, errors).first;
             if (seconds < 0)
                 return std::vector<double>(commands.size(), -1);
             best[c] = best[c] < 0 ? seconds : std::min(best[c], seconds);
@@ -92,29 +109,36 @@ std::vector<double> Best(const QString &program, const std::vector<QStringList> 
     return best;
 }
 
-// The readings other than plain lines, each against the plain reading of the same
-// addresses, each the best of five runs.
-bool ReadingRatios(const QString &cli, const QTemporaryDir &dir, long long rows, const QString &list)
+// A file of IPv6 lines of every kind that decodes, and IPv4 lines; its path.
+QString WriteIpv6Lines(const QString &path, long long rows)
 {
     std::mt19937 random(6052);
     const char *kinds[] = {"64:ff9b::%u.%u.%u.%u",         "::ffff:%u.%u.%u.%u",        "2002:%x%02x:%x%02x::1",
                            "fe80::5efe:%u.%u.%u.%u",       "2001:0:4136:e378:8000:63bf:%x%02x:%x%02x",
                            "[::ffff:%x%02x:%x%02x]:443",   "%u.%u.%u.%u.in-addr.arpa", "::%u.%u.%u.%u",
                            "::ffff:0:%u.%u.%u.%u",         "%u.%u.%u.%u"};
-    const QString v6 = WriteLines(dir.filePath("v6.txt"), rows, [&](long long i, char *out) {
+    return WriteLines(path, rows, [&](long long i, char *out) {
         const unsigned a = random() % 223 + 1, b = random() % 256, c = random() % 256, d = random() % 256;
         int n = std::snprintf(out, 120, kinds[i % std::size(kinds)], a, b, c, d);
         out[n++] = '\n';
         return n;
     });
+}
+
+// The readings other than plain lines, each against the plain reading of the same
+// addresses, each the best of five runs.
+bool ReadingRatios(const QString &cli, const QTemporaryDir &dir, long long rows, const QString &list)
+{
+    const QString v6 = WriteIpv6Lines(dir.filePath("v6.txt"), rows);
     // The same column from IPv6 lines and from IPv4 lines; then the decoding columns.
     const std::vector<double> decoding = Best(cli, {{"-f", v6, "--decode", "--no-header", "--columns", "short"},
                                                     {"-f", v6, "--decode", "--no-header"},
                                                     {"-f", list, "--no-header", "--columns", "short"}});
     const double decode = decoding[0], columns = decoding[1], shortColumn = decoding[2];
     std::printf("decode_%lld_ipv6_lines_short_s %.3f (%.2f x the short column of as many IPv4 lines)\n"
-                "decode_%lld_ipv6_lines_original_kind_ipv4_s %.3f (%.2f x)\n",
-                rows, decode, decode / shortColumn, rows, columns, columns / shortColumn);
+                "decode_%lld_ipv6_lines_original_kind_ipv4_s %.3f (%.2f x)\n"
+                "target_decode_vs_short %.2f (at most 1.5)\n",
+                rows, decode, decode / shortColumn, rows, columns, columns / shortColumn, decode / shortColumn);
     QFile::remove(v6);
 
     const long long eight = 1 << 24;
@@ -153,6 +177,36 @@ bool ReadingRatios(const QString &cli, const QTemporaryDir &dir, long long rows,
     QFile::remove(lines);
     QFile::remove(csv);
     return decode > 0 && columns > 0 && expand.first > 0 && field > 0;
+}
+
+// The short column against the plain loop of short_bound on the same list, and a list
+// of which half is refused, its diagnostics to a file, against as many accepted lines.
+bool Targets(const QString &cli, const QString &bound, const QTemporaryDir &dir, long long rows, const QString &list)
+{
+    const std::vector<double> plain = Best(cli, {{"-f", list, "--no-header", "--columns", "short"}, {"exec:" + bound, list}});
+    std::printf("short_column_s %.3f\nshort_bound_s %.3f\ntarget_short_vs_bound %.2f (at most 1.5)\n", plain[0], plain[1],
+                plain[0] / plain[1]);
+    const char *refused[] = {"300.1.2.%u", "10.0.%u", "host%u.example", "010.1.2.%u", "1.2.3.%u/33", "1..2.%u"};
+    const QString half = WriteLines(dir.filePath("half.txt"), rows, [&](long long i, char *out) {
+        const unsigned n = unsigned(i % 250);
+        const int size = i % 2 ? std::snprintf(out, 80, refused[i / 2 % std::size(refused)], n)
+                               : std::snprintf(out, 80, "192.0.%u.%u", unsigned(i % 256), n);
+        out[size] = '\n';
+        return size + 1;
+    });
+    const QString accepted = WriteLines(dir.filePath("accepted.txt"), rows, [](long long i, char *out) {
+        const int size = std::snprintf(out, 80, "192.0.%u.%u", unsigned(i % 256), unsigned(i % 250));
+        out[size] = '\n';
+        return size + 1;
+    });
+    const QString errors = dir.filePath("errors.txt");
+    const std::vector<double> lines = Best(cli, {{"-f", half, "--no-header", "--columns", "short", "2>", errors},
+                                                 {"-f", accepted, "--no-header", "--columns", "short", "2>", errors}});
+    std::printf("half_refused_s %.3f\nall_accepted_s %.3f\ntarget_refused_vs_accepted %.2f (at most 1.6)\n", lines[0],
+                lines[1], lines[0] / lines[1]);
+    for (const QString &path : {half, accepted, errors})
+        QFile::remove(path);
+    return plain[0] > 0 && lines[0] > 0;
 }
 
 // The shortest of three runs of each of several programs, taken in turns.
@@ -233,11 +287,14 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     long long rows = 1000000, streamRows = 10000000;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (QByteArray(argv[i]) == "--rows")
-            rows = std::atoll(argv[i + 1]);
-        else if (QByteArray(argv[i]) == "--stream-rows")
-            streamRows = std::atoll(argv[i + 1]);
+    bool targetsOnly = false; // --targets: only the three targets
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--targets")
+            targetsOnly = true;
+        else if (QByteArray(argv[i]) == "--rows" && i + 1 < argc)
+            rows = std::atoll(argv[++i]);
+        else if (QByteArray(argv[i]) == "--stream-rows" && i + 1 < argc)
+            streamRows = std::atoll(argv[++i]);
     }
     QTemporaryDir dir;
     const QString here = QCoreApplication::applicationDirPath();
@@ -245,6 +302,14 @@ int main(int argc, char **argv)
     if (argc == 2 && QByteArray(argv[1]) == "--sets")
         return SetRatios(cli, dir) ? 0 : 1;
     const QString list = bench::WriteRandomList(dir.filePath("addresses.txt"), rows);
+    const bool targets = Targets(cli, here + "/short_bound", dir, rows, list);
+    if (targetsOnly) {
+        const QString v6 = WriteIpv6Lines(dir.filePath("v6.txt"), rows);
+        const std::vector<double> decoding = Best(cli, {{"-f", v6, "--decode", "--no-header", "--columns", "short"},
+                                                        {"-f", list, "--no-header", "--columns", "short"}});
+        std::printf("target_decode_vs_short %.2f (at most 1.5)\n", decoding[0] / decoding[1]);
+        return decoding[0] > 0 && targets ? 0 : 1;
+    }
     const auto bound = Run(here + "/stream_bound", {"--no-sync", list, dir.filePath("bound.txt")});
     const auto tsv = Run(cli, {"-f", list, "--format", "tsv"});
     std::printf("bound_s %.3f\ncli_tsv_s %.3f\nratio %.2f\n", bound.first, tsv.first, tsv.first / bound.first);
@@ -284,5 +349,5 @@ int main(int argc, char **argv)
     const auto stream = Run(cli, {"-f", big, "--format", "tsv"});
     std::printf("stream_rows %lld\nstream_s %.3f\nstream_peak_rss_mib %lld\n", streamRows, stream.first,
                 stream.second);
-    return bound.first > 0 && tsv.first > 0 && csv.first > 0 && csvSafe.first > 0 && stream.first > 0 && readings && sets ? 0 : 1;
+    return bound.first > 0 && tsv.first > 0 && csv.first > 0 && csvSafe.first > 0 && stream.first > 0 && readings && targets && sets ? 0 : 1;
 }

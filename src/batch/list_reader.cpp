@@ -1,6 +1,7 @@
 #include "list_reader.h"
 
 #include "conversion/failure.h"
+#include "conversion/text_encoding.h"
 #include "lists/file_access.h"
 #include "shell/form.h"
 
@@ -23,8 +24,8 @@ void LoadListFromFile(ListView &list, const QString &path, MessageService &messa
     ListModel &rows = list.model();
     bool firstRow = true;
     BasicRecordSplitter splitter([&](QByteArrayView row) {
-        if (firstRow && row.startsWith("\xEF\xBB\xBF"))
-            rows.appendRow(QString(QChar(0xFEFF)) + QString::fromUtf8(row.sliced(3)));
+        if (firstRow && row.startsWith(QByteArrayView(kUtf8Bom.data(), qsizetype(kUtf8Bom.size()))))
+            rows.appendRow(DecodeUtf8(row));
         else
             rows.appendUtf8Row(row);
         firstRow = false;

@@ -14,9 +14,10 @@
 #include "lists/field_records.h"
 #include "lists/reading.h"
 #include "lists/records.h"
-#include "lists/text_encoding.h"
+#include "conversion/text_encoding.h"
 
 #include <array>
+#include <charconv>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -29,7 +30,6 @@ namespace {
 
 constexpr qint64 kLineLimit = qint64(1) << 20;          // the default reading
 constexpr qint64 kWindowLineLimit = qint64(256) << 20;  // --window
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 // Wires each input's texts to their rows: a line (trimmed), the addresses found in a
 // line (--extract) or a record's field (--input) is read as an address, a network, a
@@ -56,8 +56,8 @@ public:
             return;
         }
         std::string_view raw = bytes;
-        if (startOfInput && raw.starts_with(kBom))
-            raw.remove_prefix(kBom.size());
+        if (startOfInput && raw.starts_with(kUtf8Bom))
+            raw.remove_prefix(kUtf8Bom.size());
         if (options_.extract) {
             FindAddresses(ValidUtf8(raw, spare_), options_.decode, words_);
             for (const std::string_view word : words_)
@@ -230,10 +230,12 @@ private:
     // Addresses found by --extract give rows without diagnostics, and never fail.
     void fail(std::string_view column, std::string_view reason, std::optional<std::string_view> text)
     {
-        std::string error(column);
-        if (!column.empty())
-            error += ": ";
-        errors_.push_back(error.append(reason));
+        if (writer_.carriesErrors()) {
+            std::string error(column);
+            if (!column.empty())
+                error += ": ";
+            errors_.push_back(error.append(reason));
+        }
         if (options_.extract)
             return;
         failed_ = true;
@@ -285,7 +287,8 @@ void SayAt(Sink &diagnostics, std::string_view source, qint64 line, std::string_
     std::string &d = diagnostics.buffer();
     AppendEscaped(d, source);
     d += ':';
-    d += std::to_string(line);
+    char number[24];
+    d.append(number, std::to_chars(number, number + sizeof number, line).ptr);
     d += ": ";
     d += tag;
     if (!column.empty()) {

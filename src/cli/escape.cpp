@@ -209,6 +209,17 @@ bool AppendEscaped(std::string &out, std::string_view text, std::size_t maxChara
             out.append("\xE2\x80\xA6"); // …
             return true;
         }
+        // Printable ASCII, the common case, in one piece.
+        std::size_t plain = i;
+        const std::size_t room = maxCharacters - characters;
+        while (plain < text.size() && plain - i < room && text[plain] >= 0x20 && text[plain] < 0x7F && text[plain] != '\\')
+            ++plain;
+        if (plain > i) {
+            out.append(text.substr(i, plain - i));
+            characters += plain - i - 1; // the loop counts one
+            i = plain;
+            continue;
+        }
         const unsigned char c = static_cast<unsigned char>(text[i]);
         const std::size_t length = Utf8Sequence(text.substr(i));
         if (length == 0) {
@@ -254,29 +265,6 @@ std::string Quoted(std::string_view text)
     std::string out;
     AppendQuoted(out, text);
     return out;
-}
-
-bool IsValidUtf8(std::string_view text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        const std::size_t length = Utf8Sequence(text.substr(i));
-        if (length == 0)
-            return false;
-        i += length;
-    }
-    return true;
-}
-
-std::string_view ValidUtf8(std::string_view text, std::string &spare)
-{
-    if (IsValidUtf8(text))
-        return text;
-    spare = DecodeUtf8(QByteArrayView(text.data(), qsizetype(text.size()))).toStdString();
-    return spare;
 }
 
 } // namespace octavane::cli

@@ -39,9 +39,5 @@ std::string Escaped(std::string_view text, std::size_t maxCharacters = std::stri
 void AppendQuoted(std::string &out, std::string_view text);
 std::string Quoted(std::string_view text);
 
-// The text as valid UTF-8: itself when it is, otherwise decoded with U+FFFD for each
-// byte that is not UTF-8 (as the batch window reads it) into spare, which is returned.
-std::string_view ValidUtf8(std::string_view text, std::string &spare);
-bool IsValidUtf8(std::string_view text);
 
 } // namespace octavane::cli

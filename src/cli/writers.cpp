@@ -88,6 +88,7 @@ public:
             names_.push_back(column.name);
     }
     void header(std::string_view) override {}
+    bool carriesErrors() const override { return true; }
     void row(std::span<const Cell> cells, std::string_view file, qint64 line,
              std::span<const std::string> errors) override
     {

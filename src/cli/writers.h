@@ -33,6 +33,8 @@ public:
                      std::span<const std::string> errors) = 0;
     // Writes what is left; raises Failure when the device fails.
     virtual void finish() = 0;
+    // Whether row() writes the errors it is given (else they need not be made).
+    virtual bool carriesErrors() const { return false; }
 };
 
 // Whether each row's first cell is the input's record, and how tsv and csv write it:

@@ -1,15 +1,16 @@
 #include "address_class.h"
 
+#include "conversion/networks.h"
+
 #include <array>
 
 namespace octavane {
 namespace {
 
 struct Block {
-    quint32 first;
-    int length;
+    Ipv4Network network;
     AddressClass addressClass;
-    quint32 last() const { return first | (length >= 32 ? 0u : ~0u >> length); }
+    std::string_view rfc; // the RFC that sets the block aside
 };
 
 constexpr quint32 A(unsigned a, unsigned b = 0, unsigned c = 0, unsigned d = 0)
@@ -19,32 +20,32 @@ constexpr quint32 A(unsigned a, unsigned b = 0, unsigned c = 0, unsigned d = 0)
 
 // The broadcast address first: it lies inside 240/4.
 constexpr std::array<Block, 19> kBlocks = {{
-    {A(255, 255, 255, 255), 32, AddressClass::Broadcast},
-    {A(0), 8, AddressClass::ThisNetwork},
-    {A(10), 8, AddressClass::Private},
-    {A(100, 64), 10, AddressClass::Shared},
-    {A(127), 8, AddressClass::Loopback},
-    {A(169, 254), 16, AddressClass::LinkLocal},
-    {A(172, 16), 12, AddressClass::Private},
-    {A(192, 0, 0), 24, AddressClass::Protocol},
-    {A(192, 0, 2), 24, AddressClass::Documentation},
-    {A(192, 31, 196), 24, AddressClass::As112},
-    {A(192, 52, 193), 24, AddressClass::Amt},
-    {A(192, 88, 99), 24, AddressClass::SixToFourRelay},
-    {A(192, 168), 16, AddressClass::Private},
-    {A(192, 175, 48), 24, AddressClass::As112},
-    {A(198, 18), 15, AddressClass::Benchmarking},
-    {A(198, 51, 100), 24, AddressClass::Documentation},
-    {A(203, 0, 113), 24, AddressClass::Documentation},
-    {A(224), 4, AddressClass::Multicast},
-    {A(240), 4, AddressClass::Reserved},
+    {{A(255, 255, 255, 255), 32}, AddressClass::Broadcast, "919"},
+    {{A(0), 8}, AddressClass::ThisNetwork, "1122"},
+    {{A(10), 8}, AddressClass::Private, "1918"},
+    {{A(100, 64), 10}, AddressClass::Shared, "6598"},
+    {{A(127), 8}, AddressClass::Loopback, "1122"},
+    {{A(169, 254), 16}, AddressClass::LinkLocal, "3927"},
+    {{A(172, 16), 12}, AddressClass::Private, "1918"},
+    {{A(192, 0, 0), 24}, AddressClass::Protocol, "6890"},
+    {{A(192, 0, 2), 24}, AddressClass::Documentation, "5737"},
+    {{A(192, 31, 196), 24}, AddressClass::As112, "7535"},
+    {{A(192, 52, 193), 24}, AddressClass::Amt, "7450"},
+    {{A(192, 88, 99), 24}, AddressClass::SixToFourRelay, "7526"},
+    {{A(192, 168), 16}, AddressClass::Private, "1918"},
+    {{A(192, 175, 48), 24}, AddressClass::As112, "7534"},
+    {{A(198, 18), 15}, AddressClass::Benchmarking, "2544"},
+    {{A(198, 51, 100), 24}, AddressClass::Documentation, "5737"},
+    {{A(203, 0, 113), 24}, AddressClass::Documentation, "5737"},
+    {{A(224), 4}, AddressClass::Multicast, "5771"},
+    {{A(240), 4}, AddressClass::Reserved, "1112"},
 }};
 
 // The index of the block holding the address, or the number of blocks for none.
 std::size_t BlockOf(quint32 address)
 {
     for (std::size_t i = 0; i < kBlocks.size(); ++i)
-        if (address >= kBlocks[i].first && address <= kBlocks[i].last())
+        if (address >= kBlocks[i].network.first && address <= kBlocks[i].network.last())
             return i;
     return kBlocks.size();
 }
@@ -65,9 +66,15 @@ std::optional<AddressClass> ClassOfRange(quint32 first, quint32 last)
     if (block < kBlocks.size())
         return kBlocks[block].addressClass;
     for (const Block &b : kBlocks) // all global unless some block lies between them
-        if (b.first <= last && b.last() >= first)
+        if (b.network.first <= last && b.network.last() >= first)
             return std::nullopt;
     return AddressClass::Global;
+}
+
+std::string_view ClassRfc(quint32 address)
+{
+    const std::size_t block = BlockOf(address);
+    return block < kBlocks.size() ? kBlocks[block].rfc : std::string_view();
 }
 
 std::string_view ClassName(AddressClass addressClass)

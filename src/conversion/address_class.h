@@ -18,6 +18,8 @@ AddressClass ClassOf(quint32 address);
 // The class of every address from `first` to `last` when they all lie in one block (or
 // all outside every block: global); nullopt when they do not.
 std::optional<AddressClass> ClassOfRange(quint32 first, quint32 last);
+// The RFC that sets aside the block holding the address ("1918"); empty for a global one.
+std::string_view ClassRfc(quint32 address);
 // The name users see: "private", "documentation", "6to4-relay", "global"...
 std::string_view ClassName(AddressClass addressClass);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 namespace octavane {
 namespace {
@@ -43,12 +44,13 @@ std::optional<quint32> ReadStrictIPv4(std::string_view text, std::string &reason
         if (ok && dots == 3 && digits && digits <= 3 && value <= 255)
             return address << 8 | value;
     }
-    const auto quoted = [](std::string_view what, std::string_view piece, std::string_view after = {}) {
-        std::string r(what);
-        return r.append("'").append(piece).append("'").append(after);
+    // The reason is written into `reason` as it is: its room is reused from line to line.
+    const auto quoted = [&reason](std::string_view what, std::string_view piece, std::string_view after = {}) {
+        reason.assign(what).append("'").append(piece).append("'").append(after);
+        return std::nullopt;
     };
     if (std::count(text.begin(), text.end(), '.') != 3) {
-        reason = "expected four numbers separated by dots";
+        reason.assign("expected four numbers separated by dots");
         return std::nullopt;
     }
     quint32 address = 0;
@@ -58,29 +60,24 @@ std::optional<quint32> ReadStrictIPv4(std::string_view text, std::string &reason
         const std::string_view piece = text.substr(start, n < 3 ? dot - start : std::string_view::npos);
         start = dot + 1;
         if (piece.empty()) {
-            reason = "a number is missing";
+            reason.assign("a number is missing");
             return std::nullopt;
         }
         unsigned value = 0;
         for (const char c : piece) {
-            if (c < '0' || c > '9') {
-                reason = quoted("not a number: ", piece);
-                return std::nullopt;
-            }
+            if (c < '0' || c > '9')
+                return quoted("not a number: ", piece);
             if (value <= 9999)
                 value = value * 10 + unsigned(c - '0');
         }
-        if (piece.size() > 3) {
-            reason = quoted("", piece, " has more than three digits");
-            return std::nullopt;
-        }
+        if (piece.size() > 3)
+            return quoted("", piece, " has more than three digits");
         // Some programs read 010 as 8, others as 10: neither is guessed.
-        if (piece.size() > 1 && piece[0] == '0') {
-            reason = quoted("leading zero in ", piece);
-            return std::nullopt;
-        }
+        if (piece.size() > 1 && piece[0] == '0')
+            return quoted("leading zero in ", piece);
         if (value > 255) {
-            reason = std::to_string(value) + " is more than 255";
+            char digits[8];
+            reason.assign(digits, std::to_chars(digits, digits + sizeof digits, value).ptr).append(" is more than 255");
             return std::nullopt;
         }
         address = address << 8 | value;

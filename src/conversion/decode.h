@@ -5,6 +5,7 @@
 #pragma once
 
 #include "conversion/embeddings.h"
+#include "conversion/text_encoding.h"
 
 #include <cstdint>
 #include <optional>
@@ -54,15 +55,6 @@ struct Decoded {
     bool ok() const { return problem == NoIpv4::None; }
     bool network() const { return length >= 0; }
 };
-
-// The text without the blanks and tabs around it, as every reading of a line takes it.
-inline std::string_view TrimBlanks(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 // Reads an IPv6 address (RFC 4291 section 2.2 text, optionally in brackets with a port
 // from 1 to 65535, or with "/length" for a network), an ip6.arpa name of 32 nibbles, an

@@ -1,5 +1,7 @@
 #include "field_records.h"
 
+#include "conversion/text_encoding.h"
+
 #include <algorithm>
 #include <array>
 
@@ -46,13 +48,14 @@ void FieldRecordSplitter::feed(QByteArrayView bytes)
             open_ = true;
             recordLine_ = line_;
         }
-        if (bomAt_ < 3) { // a byte-order mark starts the first record, not its first field
-            if (offset(i) == bomAt_ && data[i] == "\xEF\xBB\xBF"[bomAt_]) {
-                if (++bomAt_ == 3)
-                    fieldBegin_ = 3;
+        constexpr qsizetype kBomSize = qsizetype(kUtf8Bom.size());
+        if (bomAt_ < kBomSize) { // a byte-order mark starts the first record, not its first field
+            if (offset(i) == bomAt_ && data[i] == kUtf8Bom[std::size_t(bomAt_)]) {
+                if (++bomAt_ == kBomSize)
+                    fieldBegin_ = kBomSize;
                 continue;
             }
-            bomAt_ = 3;
+            bomAt_ = kBomSize;
         }
         // Ordinary bytes in bulk: inside quotes up to a quote or a line end, elsewhere up
         // to a separator or a line end.

@@ -51,14 +51,6 @@ quint32 CheckedLength(qint64 length)
 
 } // namespace
 
-QString DecodeUtf8(QByteArrayView utf8)
-{
-    // Stateless: a sequence cut by the text's end becomes U+FFFD like any other bad byte,
-    // instead of waiting for bytes that never come.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
-    return decoder.decode(utf8);
-}
-
 void RowStore::addColumn()
 {
     ++columns_;

@@ -22,6 +22,8 @@
 #pragma once
 
 #include <QByteArrayView>
+#include "conversion/text_encoding.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -31,10 +33,6 @@
 #include <vector>
 
 namespace octavane {
-
-// UTF-8 to text: bytes that are not UTF-8 become U+FFFD, and a byte-order mark stays
-// the character it is, wherever it stands.
-QString DecodeUtf8(QByteArrayView utf8);
 
 // An address's 32 bits as the four bytes rows keep them in, most significant first.
 inline void StoreAddress(quint32 address, char *at)

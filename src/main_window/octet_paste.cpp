@@ -170,14 +170,11 @@ void AddClassLine(QMenu &copyAs, const QString &address)
     const auto ipv4 = ReadStrictIPv4(address.toStdString(), unused);
     if (!ipv4)
         return;
-    // The RFC that sets each block aside, in the order of AddressClass.
-    constexpr const char *kRfcs[] = {"1122", "1918", "6598", "1122", "3927", "6890", "5737", "7534",
-                                     "7450", "7526", "2544", "5771", "1112", "919"};
     const AddressClass addressClass = ClassOf(*ipv4);
     const std::string_view name = ClassName(addressClass);
     QString text = QStringLiteral("Class\t") + QString::fromLatin1(name.data(), qsizetype(name.size()));
     if (addressClass != AddressClass::Global)
-        text += QStringLiteral(" (RFC %1)").arg(QLatin1String(kRfcs[int(addressClass)]));
+        text += QStringLiteral(" (RFC %1)").arg(QLatin1String(ClassRfc(*ipv4)));
     QAction *first = copyAs.actions().value(0);
     auto *line = new QAction(text, &copyAs);
     line->setEnabled(false);

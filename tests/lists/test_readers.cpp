@@ -5,7 +5,7 @@
 #include "lists/extraction.h"
 #include "lists/field_records.h"
 #include "lists/reading.h"
-#include "lists/text_encoding.h"
+#include "conversion/text_encoding.h"
 
 #include <QTest>
 

@@ -1,6 +1,24 @@
 #include "text_encoding.h"
 
+#include <QStringDecoder>
+
 namespace octavane {
+
+QString DecodeUtf8(QByteArrayView utf8)
+{
+    // Stateless: a sequence cut by the text's end becomes U+FFFD like any other bad byte,
+    // instead of waiting for bytes that never come.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
+    return decoder.decode(utf8);
+}
+
+std::string_view ValidUtf8(std::string_view text, std::string &spare)
+{
+    if (IsValidUtf8(text))
+        return text;
+    spare = DecodeUtf8(QByteArrayView(text.data(), qsizetype(text.size()))).toStdString();
+    return spare;
+}
 
 QByteArrayView InputTranscoder::feed(QByteArrayView bytes)
 {
