@@ -36,7 +36,8 @@ namespace {
 // Runs a program with standard output to /dev/null (and standard error to `errors` when
 // given); its wall time in seconds and its peak memory in MiB, or a negative time when
 // it failed to run.
-std::pair<double, long long> Run(const QString &program, const QStringList &arguments, const QString &errors = {})
+std::pair<double, long long> Run(const QString &program, const QStringList &arguments, const QString &errors = {},
+                                 double *cpu = nullptr)
 {
     QElapsedTimer timer;
     timer.start();
@@ -60,6 +61,9 @@ std::pair<double, long long> Run(const QString &program, const QStringList &argu
     rusage usage{};
     wait4(child, &status, 0, &usage);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    if (cpu) // user and system time: what the run itself cost, whatever else the machine did
+        *cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+               + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return {WIFEXITED(status) && WEXITSTATUS(status) <= 1 ? seconds : -1.0, usage.ru_maxrss / 1024};
 }
 
@@ -83,8 +87,9 @@ QString WriteLines(const QString &path, long long rows, Line line)
     return path;
 }
 
-// The shortest of five runs of each command, taken in turns, so that other work on the
-// machine weighs on every command alike; negative when one failed.
+// The least processor time (user and system) of five runs of each command, taken in
+// turns, so that other work on a shared machine weighs on no command; negative when one
+// failed.
 // A command is its arguments, run by `program`, or by the program its first argument
 // names after "exec:"; "2>" and a path as its last two send standard error there.
 std::vector<double> Best(const QString &program, const std::vector<QStringList> &commands)
@@ -100,7 +105,9 @@ std::vector<double> Best(const QString &program, const std::vector<QStringList> 
             }
             if (arguments.first().startsWith("exec:"))
                 run = arguments.takeFirst().mid(5);
-            const double seconds = Run(run, arguments, errors).first;
+            double seconds = 0;
+            if (Run(run, arguments, errors, &seconds).first < 0)
+                seconds = -1;
             if (seconds < 0)
                 return std::vector<double>(commands.size(), -1);
             best[c] = best[c] < 0 ? seconds : std::min(best[c], seconds);

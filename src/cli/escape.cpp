@@ -3,6 +3,7 @@
 #include "lists/row_store.h"
 
 #include <algorithm>
+#include <array>
 
 namespace octavane::cli {
 namespace {
@@ -199,6 +200,14 @@ void AppendJsonBody(Sink &out, std::string_view text)
                   });
 }
 
+// Printable ASCII but the backslash: written as it is.
+constexpr std::array<bool, 256> kPlainAscii = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x7F; ++c)
+        plain[std::size_t(c)] = c != '\\';
+    return plain;
+}();
+
 bool AppendEscaped(std::string &out, std::string_view text, std::size_t maxCharacters)
 {
     constexpr std::string_view kNamed = "\a\b\t\n\v\f\r\x1b\\";
@@ -212,7 +221,8 @@ bool AppendEscaped(std::string &out, std::string_view text, std::size_t maxChara
         // Printable ASCII, the common case, in one piece.
         std::size_t plain = i;
         const std::size_t room = maxCharacters - characters;
-        while (plain < text.size() && plain - i < room && text[plain] >= 0x20 && text[plain] < 0x7F && text[plain] != '\\')
+        const std::size_t stop = std::min(text.size(), i + std::min(room, text.size()));
+        while (plain < stop && kPlainAscii[static_cast<unsigned char>(text[plain])])
             ++plain;
         if (plain > i) {
             out.append(text.substr(i, plain - i));

@@ -20,30 +20,8 @@ constexpr std::array<signed char, 256> kHex = [] {
 
 int HexValue(char c) { return kHex[static_cast<unsigned char>(c)]; }
 
-std::optional<quint32> ReadStrictIPv4(std::string_view text, std::string &reason)
+std::optional<quint32> WordIPv4Refusal(std::string_view text, std::string &reason)
 {
-    // The common case in one pass; anything else is read again below for its reason.
-    if (text.size() >= 7 && text.size() <= 15) {
-        quint32 address = 0;
-        unsigned value = 0, digits = 0, dots = 0;
-        bool ok = true;
-        for (const char c : text) {
-            if (c >= '0' && c <= '9') {
-                ok &= !(digits == 1 && value == 0); // a leading zero
-                value = value * 10 + unsigned(c - '0');
-                ++digits;
-            } else if (c == '.' && digits && ++dots <= 3) {
-                ok &= value <= 255;
-                address = address << 8 | value;
-                value = digits = 0;
-            } else {
-                ok = false;
-                break;
-            }
-        }
-        if (ok && dots == 3 && digits && digits <= 3 && value <= 255)
-            return address << 8 | value;
-    }
     // The reason is written into `reason` as it is: its room is reused from line to line.
     const auto quoted = [&reason](std::string_view what, std::string_view piece, std::string_view after = {}) {
         reason.assign(what).append("'").append(piece).append("'").append(after);

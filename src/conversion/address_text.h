@@ -16,7 +16,10 @@ namespace octavane {
 // Reads "a.b.c.d" strictly: four numbers 0 to 255 of one to three digits without a
 // leading zero. On failure, reason says why in words.
 std::optional<quint32> ReadStrictIPv4(QStringView text, QString &reason);
-std::optional<quint32> ReadStrictIPv4(std::string_view utf8, std::string &reason);
+inline std::optional<quint32> ReadStrictIPv4(std::string_view utf8, std::string &reason);
+// The reading of a text that the one pass below refused, with the reason written into
+// `reason` when it is no strict IPv4 address.
+std::optional<quint32> WordIPv4Refusal(std::string_view text, std::string &reason);
 // "a.b.c.d" into a buffer of at least 15 bytes; returns its end.
 char *WriteDotted(quint32 address, char *out);
 
@@ -33,5 +36,30 @@ QString FormatIPv6(const Ipv6Bytes &address, bool dottedTail = false);
 // The same into a caller's buffer of at least kMaxIPv6Length bytes; returns its end.
 inline constexpr std::size_t kMaxIPv6Length = 45;
 char *WriteIPv6(const Ipv6Bytes &address, bool dottedTail, char *out);
+
+// Inline: every line of a list is read through it. The common case in one pass, with
+// no room on the stack for the reason, which is worded only for a text that is refused.
+inline std::optional<quint32> ReadStrictIPv4(std::string_view utf8, std::string &reason)
+{
+    const char *p = utf8.data(), *const end = p + utf8.size();
+    const auto digit = [&] { return p != end && unsigned(*p - '0') <= 9; };
+    quint32 address = 0;
+    for (int n = 0; n < 4; ++n) {
+        if (!digit())
+            return WordIPv4Refusal(utf8, reason);
+        unsigned value = unsigned(*p++ - '0');
+        if (digit()) {
+            if (value == 0) // a leading zero
+                return WordIPv4Refusal(utf8, reason);
+            value = value * 10 + unsigned(*p++ - '0');
+            if (digit())
+                value = value * 10 + unsigned(*p++ - '0');
+        }
+        if (value > 255 || (n < 3 && (p == end || *p++ != '.')))
+            return WordIPv4Refusal(utf8, reason);
+        address = address << 8 | value;
+    }
+    return p == end ? std::optional(address) : WordIPv4Refusal(utf8, reason);
+}
 
 } // namespace octavane

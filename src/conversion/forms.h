@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstring>
 
 #include <optional>
@@ -50,11 +51,19 @@ inline char *WriteHexGroups(const char (&hex)[8], char *out)
     std::memcpy(out + 5, hex + 4, 4);
     return out + kHexGroupsLength;
 }
+// The two upper-case hex digits of each byte, from static storage (a table built on the
+// stack for every call would stall each lookup).
+inline constexpr std::array<std::array<char, 2>, 256> kUpperHexPairs = [] {
+    constexpr char kUpper[] = "0123456789ABCDEF";
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (int b = 0; b < 256; ++b)
+        pairs[std::size_t(b)] = {kUpper[b >> 4], kUpper[b & 15]};
+    return pairs;
+}();
 inline void HexDigits(quint32 address, char (&hex)[8])
 {
-    constexpr char kUpper[] = "0123456789ABCDEF";
-    for (int i = 0; i < 8; ++i)
-        hex[i] = kUpper[(address >> (28 - 4 * i)) & 15];
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(hex + 2 * i, kUpperHexPairs[(address >> (24 - 8 * i)) & 255].data(), 2);
 }
 
 // A form of an address written as `text` whose 32 bits are `address`, as at most two
