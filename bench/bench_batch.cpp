@@ -9,7 +9,8 @@
 // paste against bound_clipboard_s, whether the saved file and the clipboard text are
 // byte for byte the reference's, the peak memory before and during the paste, the
 // memory of the freshly opened window and after both lists are cleared (seconds and
-// MiB); then the input list's Decode IPv6 Rows and Expand Networks on a million rows.
+// MiB); then the input list's Decode IPv6 Rows, Expand Networks and Remove Duplicate
+// Rows on a million rows.
 #include "batch/form2.h"
 #include "bench_util.h"
 #include "shell/qt_platform.h"
@@ -209,8 +210,23 @@ int main(int argc, char **argv)
         && messages.shown[2].text == QStringLiteral("15,625 rows were expanded into 1,000,000 addresses.")
         && input.rows() == 1000000 && input.cell(999999, 0) == QStringLiteral("10.15.66.63");
     messages.shown.resize(1);
+    // A million rows of 500,000 texts, each twice: the second of each goes.
+    form->PushButton6->click();
+    for (quint32 i = 0; i < 1000000; ++i) {
+        char row[24];
+        const quint32 a = 0x0A000000u + i % 500000;
+        input.appendUtf8Row(QByteArrayView(row, std::snprintf(row, sizeof row, "%u.%u.%u.%u", a >> 24, a >> 16 & 255,
+                                                              a >> 8 & 255, a & 255)));
+    }
+    QCoreApplication::processEvents();
+    timer.restart();
+    form->RemoveDuplicateRows();
+    QCoreApplication::processEvents();
+    bench::PrintSeconds("remove_duplicate_rows_s", timer);
+    const bool deduplicated = input.rows() == 500000 && messages.shown.size() == 2;
+    messages.shown.resize(1);
 
-    const bool clean = checked && rewritten && messages.shown.size() == 1 && messages.shown[0].text == QStringLiteral("Done.");
+    const bool clean = checked && rewritten && deduplicated && messages.shown.size() == 1 && messages.shown[0].text == QStringLiteral("Done.");
     std::fprintf(stderr, "rows %lld of %lld, saved %lld bytes, messages %lld%s, %s the reference\n",
                  static_cast<long long>(count), static_cast<long long>(inputCount),
                  static_cast<long long>(QFile(dir.filePath("results.txt")).size()),

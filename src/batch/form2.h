@@ -35,6 +35,7 @@ public:
     void CheckList();                                 // "Check List"
     void DecodeIpv6Rows();                            // "Decode IPv6 Rows"
     void ExpandNetworks();                            // "Expand Networks"
+    void RemoveDuplicateRows();                       // "Remove Duplicate Rows"
     void LoadDroppedFiles(const QStringList &paths);  // as "Load IPv4s From Text File" does
 
     PushButton *PushButton1, *PushButton2, *PushButton3, *PushButton4, *PushButton5, *PushButton6,

@@ -60,6 +60,7 @@ void Form2::showInputMenu(const QPoint &at)
         {QStringLiteral("Check List"), nullptr, true, &Form2::CheckList},
         {ToolCaption(QStringLiteral("Decode IPv6 Rows"), chosen, rows), nullptr, true, &Form2::DecodeIpv6Rows},
         {ToolCaption(QStringLiteral("Expand Networks"), chosen, rows), nullptr, true, &Form2::ExpandNetworks},
+        {QStringLiteral("Remove Duplicate Rows"), nullptr, true, &Form2::RemoveDuplicateRows},
     };
     QMenu menu(this);
     for (const Entry &entry : entries) {

@@ -1,6 +1,6 @@
 // The input list's "Decode IPv6 Rows" and "Expand Networks": each builds the list anew
 // (list_tools.h) from the rows ToolRows chooses, puts it in place in one step and says
-// in one message what it did.
+// in one message what it did; so does "Remove Duplicate Rows", over the whole list.
 #include "form2.h"
 
 #include "batch/list_tools.h"
@@ -59,6 +59,23 @@ void Form2::ExpandNetworks()
     s.run(106, [&] {
         platform_.messages->showMessage(ExpandedMessage(done, model.store(), selected), kAppTitle, MessageIcon::None);
     });
+}
+
+void Form2::RemoveDuplicateRows()
+{
+    Steps s(*platform_.messages, locations::form2Duplicates);
+    ListModel &model = ListView1->model();
+    RowStore rows;
+    DuplicateRows done;
+    const bool built = s.run(100, [&] {
+        rows = model.store().emptyLike();
+        done = octavane::RemoveDuplicateRows(model.store(), rows);
+    });
+    if (!built)
+        return; // the list stays as it was
+    if (done.removed > 0)
+        s.run(102, [&] { model.replaceRows(std::move(rows)); });
+    s.run(104, [&] { platform_.messages->showMessage(DuplicatesMessage(done), kAppTitle, MessageIcon::None); });
 }
 
 } // namespace octavane

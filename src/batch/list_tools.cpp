@@ -6,7 +6,9 @@
 
 #include <QLocale>
 
+#include <deque>
 #include <string>
+#include <vector>
 
 namespace octavane {
 namespace {
@@ -205,6 +207,46 @@ QString ExpandedMessage(const ExpandedRows &done, const RowStore &out, bool sele
     if (done.stayed.size() > kNamed)
         text += QStringLiteral("\rand %1 more.").arg(Rows(done.stayed.size() - kNamed));
     return text;
+}
+
+DuplicateRows RemoveDuplicateRows(const RowStore &rows, RowStore &out)
+{
+    DuplicateRows done;
+    done.read = rows.rows();
+    // Each row's text: a view of the list's own bytes (an ASCII row) or of a copy as UTF-8;
+    // the list stays as it is while they are looked at.
+    std::vector<std::string_view> texts(std::size_t(rows.rows()));
+    std::deque<std::string> wide;
+    for (qint64 r = 0; r < rows.rows(); ++r)
+        if (!rows.asciiText(r, texts[std::size_t(r)]))
+            rows.appendUtf8(r, 0, wide.emplace_back()), texts[std::size_t(r)] = wide.back();
+    // Open addressing, at most half full: each slot holds a kept row's number plus one.
+    std::size_t size = 2;
+    while (size < 2 * texts.size())
+        size *= 2;
+    std::vector<std::uint32_t> kept(size);
+    out.reserve(rows.rows());
+    for (std::size_t r = 0; r < texts.size(); ++r) {
+        std::size_t at = std::hash<std::string_view>()(texts[r]) & (size - 1);
+        while (kept[at] && texts[kept[at] - 1] != texts[r])
+            at = (at + 1) & (size - 1);
+        if (kept[at]) {
+            ++done.removed;
+            continue;
+        }
+        kept[at] = std::uint32_t(r + 1);
+        out.appendCopy(rows, qint64(r));
+    }
+    return done;
+}
+
+QString DuplicatesMessage(const DuplicateRows &done)
+{
+    if (done.removed == 0)
+        return done.read == 0 ? QStringLiteral("There are no rows to look at.")
+                              : QStringLiteral("No row was a duplicate: the list stays as it is.");
+    return QStringLiteral("Duplicate rows removed: %1 (the first row of each text stays); %2 left.")
+        .arg(Grouped(quint64(done.removed)), Rows(quint64(done.read - done.removed)));
 }
 
 std::optional<QString> ListRowProblem(const QString &text, const DecodeSettings &settings)

@@ -60,6 +60,16 @@ QString ExpandedMessage(const ExpandedRows &done, const RowStore &out, bool sele
 // The reason a row that stayed is marked with.
 QString StayedReason(quint64 addresses);
 
+struct DuplicateRows {
+    qint64 read = 0;    // the rows of the list
+    qint64 removed = 0; // rows whose text an earlier row has
+};
+// "Remove Duplicate Rows": a row whose text is the same as an earlier row's goes; the
+// first stays and the order is kept. `out` comes from rows.emptyLike(). Linear in the
+// rows: one hash of each text.
+DuplicateRows RemoveDuplicateRows(const RowStore &rows, RowStore &out);
+QString DuplicatesMessage(const DuplicateRows &done);
+
 // Check List's reason for a row the run fails on: an IPv6 address or network with an
 // IPv4 inside says that Decode IPv6 Rows finds it, a network or a range that Expand
 // Networks lists its addresses; any other row, ConversionProblem's reason.

@@ -77,9 +77,8 @@ PastedText ReadPastedText(const QString &text, const DecodeSettings &settings)
                           .arg(trimmed, QLatin1String(dotted, WriteDotted(decoded.ipv4, dotted) - dotted))
                           .arg(decoded.length);
     } else if (decoded.problem != NoIpv4::NotAnAddress) {
-        pasted.note = QString::fromStdString(NoIpv4Reason(utf8, decoded, settings));
-        pasted.note[0] = pasted.note[0].toUpper();
-        pasted.note += u'.';
+        const QString reason = QString::fromStdString(NoIpv4Reason(utf8, decoded, settings));
+        pasted.note = reason.left(1).toUpper() + reason.mid(1) + u'.';
     } else {
         return {}; // neither IPv4 nor IPv6
     }

@@ -97,6 +97,7 @@ inline const QString form2Check = QStringLiteral("in Octavane11/7/2013.Form2.Lis
 inline const QString form2Ticks = QStringLiteral("in Octavane11/7/2013.Form2.ListView2_Ticks ");
 inline const QString form2Decode = QStringLiteral("in Octavane11/7/2013.Form2.ListView1_Decode ");
 inline const QString form2Expand = QStringLiteral("in Octavane11/7/2013.Form2.ListView1_Expand ");
+inline const QString form2Duplicates = QStringLiteral("in Octavane11/7/2013.Form2.ListView1_RemoveDuplicates ");
 inline const QString form1Paste = QStringLiteral("in Octavane11/7/2013.Form1.Text1_Paste ");
 } // namespace locations
 

@@ -277,7 +277,13 @@ void TestBigLists::rewritingEntries_data()
     QTest::addColumn<int>("count");           // all rows afterwards
     QTest::addColumn<QString>("message");
     QTest::addColumn<QList<int>>("selectedAfter"); // the first with the focus frame
-    const QString decode = "Decode IPv6 Rows", expand = "Expand Networks";
+    const QString decode = "Decode IPv6 Rows", expand = "Expand Networks", duplicates = "Remove Duplicate Rows";
+    QTest::newRow("duplicates: the same text only, the first stays, the order is kept") << duplicates
+        << QStringList{"10.0.0.1", "b", "10.0.0.1", " 10.0.0.1", "\u00e9", "b", "10.0.0.01", "\u00e9", ""} << QList<int>{2}
+        << QStringList{"10.0.0.1", "b", " 10.0.0.1", "\u00e9", "10.0.0.01", ""} << 6
+        << "Duplicate rows removed: 3 (the first row of each text stays); 6 rows left." << QList<int>{};
+    QTest::newRow("no duplicates") << duplicates << QStringList{"a", "A"} << QList<int>{} << QStringList{"a", "A"} << 2
+        << "No row was a duplicate: the list stays as it is." << QList<int>{};
     QTest::newRow("decode every kind, every row") << decode
         << QStringList{"64:ff9b::c000:221", " ::ffff:10.1.2.3", "33.2.0.192.in-addr.arpa", "2001:db8:64::a00:1",
                        "10.0.0.1", "2001:db8::1", "abc", "64:ff9b::c000:200/120", "10.0.0.1-10.0.0.5",
@@ -332,9 +338,19 @@ void TestBigLists::rewritingEntries()
         w.form.ListView1->Add(row);
     w.form.ListView1->model().publish();
     w.selectRows(w.form.ListView1, selected);
-    QCOMPARE(ToolCaption(entry, ToolRows(w.form.ListView1->selectedRanges()), rows.size()), // the menu says which rows
-             entry + QString(selected.size() > 1 ? " (%1 selected)" : " (all %1)").arg(selected.size() > 1 ? selected.size() : rows.size()));
-    entry == "Expand Networks" ? w.form.ExpandNetworks() : w.form.DecodeIpv6Rows();
+    if (entry != "Remove Duplicate Rows") // the menu says which rows
+        QCOMPARE(ToolCaption(entry, ToolRows(w.form.ListView1->selectedRanges()), rows.size()),
+                 entry + QString(selected.size() > 1 ? " (%1 selected)" : " (all %1)").arg(selected.size() > 1 ? selected.size() : rows.size()));
+    // The entry of the input list's menu, as a user picks it.
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        for (QAction *action : menu ? menu->actions() : QList<QAction *>())
+            if (action->text().startsWith(entry))
+                action->trigger();
+        if (menu)
+            menu->close();
+    });
+    emit w.form.ListView1->customContextMenuRequested(QPoint(5, 5));
     QCOMPARE(w.form.ListView1->Count(), count);
     QCOMPARE(RowTexts(*w.form.ListView1).mid(0, after.size()), after);
     QCOMPARE(w.messages.texts(), QStringList{message});

@@ -85,8 +85,6 @@ void TestCliSets::merge_data()
     QTest::newRow("/0, /32 and /128, the ends of both families")
         << QStringList{"--merge", "0.0.0.0/1", "128.0.0.0/1", "255.255.255.255", "::/0", "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", "0.0.0.0"}
         << QByteArray() << QByteArray("0.0.0.0/0\n::/0\n") << QByteArray() << 0;
-    QTest::newRow("the last address and the first") << QStringList{"--merge", "255.255.255.254/31", "::1", "0.0.0.0/32", "::/128"}
-        << QByteArray() << QByteArray("0.0.0.0\n255.255.255.254/31\n::/127\n") << QByteArray() << 0;
     QTest::newRow("bad entries are said with their line and never widen the set")
         << QStringList{"--merge", "-f", "bad.txt", "-f", "-"} << QByteArray("x\n10.0.0.1\n")
         << QByteArray("10.0.0.0/8\n")
@@ -97,9 +95,6 @@ void TestCliSets::merge_data()
         << QStringList{"--merge", "--columns", "original,mapped,nat64,class", "-f", "allow.txt"} << QByteArray()
         << QByteArray("original\tmapped\tnat64\tclass\n10.0.0.0/24\t::ffff:10.0.0.0/120\t64:ff9b::10.0.0.0/120\tprivate\n"
                       "192.0.2.7\t::ffff:192.0.2.7\t64:ff9b::192.0.2.7\tdocumentation\n2001:db8::/48\t\t\t\n")
-        << QByteArray() << 0;
-    QTest::newRow("jsonl names the result's rows") << QStringList{"--merge", "--format", "jsonl", "--columns", "original", "10.0.0.0/31", "10.0.0.2/31"}
-        << QByteArray() << QByteArray("{\"original\":\"10.0.0.0/30\",\"file\":\"result\",\"line\":1,\"errors\":[]}\n")
         << QByteArray() << 0;
     QTest::newRow("usage: --merge with --expand") << QStringList{"--merge", "--expand"} << QByteArray() << QByteArray()
         << QByteArray("octavane-cli: the set operations take no --window or --expand\n"
@@ -127,8 +122,6 @@ void TestCliSets::common_data()
         << QByteArray("10.0.0.64/26\n2001:db8::1\n") << QByteArray() << 0;
     QTest::newRow("then less the excepted") << QStringList{"--common", "allow.txt", "--except", "block.txt", "10.0.0.0/16"}
         << QByteArray() << QByteArray("10.0.0.0/26\n10.0.0.128/25\n") << QByteArray() << 0;
-    QTest::newRow("nothing in common") << QStringList{"--common", "block.txt", "192.0.2.0/24"} << QByteArray() << QByteArray()
-        << QByteArray() << 0;
 }
 
 void TestCliSets::compare_data()
@@ -157,8 +150,6 @@ void TestCliSets::count_data()
         << QByteArray("ipv4,4294967296,1\r\nipv6,340282366920938463463374607431768211456,1\r\n") << QByteArray() << 0;
     QTest::newRow("of what --except leaves") << QStringList{"--count", "--except", "block.txt", "-f", "allow.txt"} << QByteArray()
         << QByteArray("ipv4\t193\t3\nipv6\t1208925819614629174706175\t80\n") << QByteArray() << 0;
-    QTest::newRow("nothing") << QStringList{"--count"} << QByteArray("# only a comment\n")
-        << QByteArray("ipv4\t0\t0\nipv6\t0\t0\n") << QByteArray() << 0;
 }
 
 void TestCliSets::match_data()

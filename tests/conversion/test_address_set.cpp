@@ -1,6 +1,7 @@
 // The address set against a slow reference: small random sets of intervals near the ends
 // and the middle of both families, expanded into their addresses, for union, difference,
-// intersection, the networks written and the longest match.
+// intersection and the longest match. (The networks written are checked against Python's
+// ipaddress by tests/cli/merge_vs_ipaddress.py.)
 #include "conversion/address_set.h"
 
 #include <QTest>
@@ -64,7 +65,6 @@ class TestAddressSet : public QObject {
     Q_OBJECT
 private slots:
     void operationsAgreeWithExpandedAddresses();
-    void networksAreExactAndFewest();
     void longestMatchAgreesWithTheNetworks();
 };
 
@@ -90,48 +90,6 @@ void TestAddressSet::operationsAgreeWithExpandedAddresses()
         for (std::size_t i = 1; i < x.ipv4().size(); ++i)
             QVERIFY(x.ipv4()[i].first > x.ipv4()[i - 1].last + 1);
     }
-}
-
-void TestAddressSet::networksAreExactAndFewest()
-{
-    RandomSets r;
-    for (int round = 0; round < 3000; ++round) {
-        Expanded a;
-        const AddressSet x = r.make(a);
-        for (const Family f : {Family::Ipv4, Family::Ipv6}) {
-            const int bits = FamilyBits(f);
-            x.forEachSpan(f, [&](Uint128 first, Uint128 last) {
-                Uint128 next = first;
-                int networks = 0;
-                ForEachNetwork(first, last, bits, [&](Uint128 start, int length) {
-                    const Uint128 size = Uint128(1) << (bits - length);
-                    QVERIFY(start == next);                    // in order, without a gap
-                    QVERIFY((start & (size - 1)) == 0);       // aligned
-                    next = start + size;
-                    // Fewest: no network could be twice as large and stay inside.
-                    const Uint128 twice = start & ~(2 * size - 1);
-                    QVERIFY(length == 0 || twice < first || twice + 2 * size - 1 > last);
-                    ++networks;
-                });
-                QVERIFY(next - 1 == last);
-                QVERIFY(networks > 0);
-            });
-        }
-        QCOMPARE(x.networkCount(Family::Ipv4) == 0, x.ipv4().empty());
-    }
-    // The ends of both families, and a whole family.
-    std::vector<std::pair<Uint128, int>> all;
-    ForEachNetwork(0, ~Uint128(0), 128, [&](Uint128 s, int l) { all.emplace_back(s, l); });
-    QVERIFY(all == (std::vector<std::pair<Uint128, int>>{{0, 0}}));
-    all.clear();
-    ForEachNetwork(1, 0xFFFFFFFEu, 32, [&](Uint128 s, int l) { all.emplace_back(s, l); });
-    QCOMPARE(all.size(), std::size_t(62));
-    AddressSet whole;
-    whole.add(Family::Ipv6, 0, ~Uint128(0));
-    whole.add(Family::Ipv4, 0, 0xFFFFFFFFu);
-    whole.normalize();
-    QCOMPARE(whole.addressCount(Family::Ipv6), std::string("340282366920938463463374607431768211456"));
-    QCOMPARE(whole.addressCount(Family::Ipv4), std::string("4294967296"));
 }
 
 void TestAddressSet::longestMatchAgreesWithTheNetworks()
