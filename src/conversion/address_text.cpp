@@ -174,12 +174,11 @@ bool ReadIPv6(std::string_view text, Ipv6Bytes &bytes)
             ++end;
         }
         if (dotted) {
-            std::string reason;
-            const auto v4 = ReadStrictIPv4(text.substr(at), reason);
-            if (!v4 || count > 6)
+            quint32 v4 = 0;
+            if (!ReadDottedQuad(text.substr(at), v4) || count > 6)
                 return false;
-            groups[count++] = std::uint16_t(*v4 >> 16);
-            groups[count++] = std::uint16_t(*v4 & 0xFFFF);
+            groups[count++] = std::uint16_t(v4 >> 16);
+            groups[count++] = std::uint16_t(v4 & 0xFFFF);
             at = size;
             break;
         }

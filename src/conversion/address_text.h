@@ -27,6 +27,38 @@ char *WriteDotted(quint32 address, char *out);
 // anywhere stands for one or more zero groups; the last 32 bits may be written as a
 // strict dotted IPv4 address. Nothing else: no blanks, brackets, zone or length.
 bool ReadIPv6(std::string_view text, Ipv6Bytes &bytes);
+// A strict dotted IPv4 address from `p` on, as ReadStrictIPv4 reads one but without a
+// reason, and with anything after it: `p` is left after its last digit. False (`p`
+// anywhere) when there is none; it allocates nothing, for readers that word their
+// refusals afterwards, if at all.
+inline bool ReadDottedQuad(const char *&p, const char *end, quint32 &address)
+{
+    address = 0;
+    for (int n = 0; n < 4; ++n) {
+        if (n > 0 && (p == end || *p++ != '.'))
+            return false;
+        if (p == end || unsigned(*p - '0') > 9)
+            return false;
+        unsigned value = unsigned(*p++ - '0');
+        if (p != end && unsigned(*p - '0') <= 9) {
+            if (value == 0) // a leading zero
+                return false;
+            value = value * 10 + unsigned(*p++ - '0');
+            if (p != end && unsigned(*p - '0') <= 9)
+                value = value * 10 + unsigned(*p++ - '0');
+        }
+        if (value > 255)
+            return false;
+        address = address << 8 | value;
+    }
+    return true;
+}
+// The same for a whole text.
+inline bool ReadDottedQuad(std::string_view text, quint32 &address)
+{
+    const char *p = text.data();
+    return ReadDottedQuad(p, p + text.size(), address) && p == text.data() + text.size();
+}
 // The value of a hex digit in either case; -1 for any other byte.
 int HexValue(char c);
 // RFC 5952 text: lower case, no leading zeros, the longest run of two or more zero
