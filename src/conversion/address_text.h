@@ -27,6 +27,7 @@ char *WriteDotted(quint32 address, char *out);
 // anywhere stands for one or more zero groups; the last 32 bits may be written as a
 // strict dotted IPv4 address. Nothing else: no blanks, brackets, zone or length.
 bool ReadIPv6(std::string_view text, Ipv6Bytes &bytes);
+bool ReadIPv6(std::string_view text, Bits128 &bits);
 // A strict dotted IPv4 address from `p` on, as ReadStrictIPv4 reads one but without a
 // reason, and with anything after it: `p` is left after its last digit. False (`p`
 // anywhere) when there is none; it allocates nothing, for readers that word their

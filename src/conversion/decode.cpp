@@ -122,7 +122,7 @@ Parts Split(std::string_view text, std::size_t slash)
 // `length` is the network's, or -1 for an address.
 void DecodeBits(Decoded &d, int length, const DecodeSettings &settings)
 {
-    const Bits128 bits = Bits128::Of(d.address);
+    const Bits128 &bits = d.address;
     Placement p;
     int nat64Length = 0;
     d.outcome = Locate(bits, settings, p, nat64Length);
@@ -165,10 +165,51 @@ void DecodeBits(Decoded &d, int length, const DecodeSettings &settings)
     }
 }
 
-Decoded DecodeText(const std::string_view given, const DecodeSettings &settings)
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+
+// Whether the text from `p` on is ".in-addr.arpa", in any case, perhaps with a final dot.
+bool In4Suffix(const char *p, const char *end)
 {
-    Decoded d;
-    const std::string_view text = TrimBlanks(given);
+    constexpr std::string_view kSuffix = ".in-addr.arpa";
+    if (end > p && end[-1] == '.' && std::size_t(end - p) == kSuffix.size() + 1)
+        --end;
+    if (std::size_t(end - p) != kSuffix.size())
+        return false;
+    for (const char c : kSuffix)
+        if ((*p >= 'A' && *p <= 'Z' ? char(*p++ + 32) : *p++) != c)
+            return false;
+    return true;
+}
+
+// Into `d`, as it is when made: one object all the way, never copied.
+void DecodeText(const std::string_view given, const DecodeSettings &settings, Decoded &d)
+{
+    std::string_view text = given;
+    while (!text.empty() && Blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && Blank(text.back()))
+        text.remove_suffix(1);
+    // The common texts in one pass: an IPv4 address, an in-addr.arpa name, an IPv6
+    // address alone; the rest as the general reading below finds them.
+    if (!text.empty()) {
+        const char *p = text.data(), *const end = p + text.size();
+        quint32 ipv4 = 0;
+        const bool quad = unsigned(*p - '0') <= 9 && ReadDottedQuad(p, end, ipv4); // then no IPv6 address
+        if (quad && (p == end || In4Suffix(p, end))) {
+            d.outcome = DecodeOutcome::Found;
+            if (p == end) {
+                d.ipv4 = ipv4;
+            } else {
+                d.kind = EmbeddingKind::Ptr4;
+                d.ipv4 = (ipv4 & 255) << 24 | (ipv4 >> 8 & 255) << 16 | (ipv4 >> 16 & 255) << 8 | ipv4 >> 24;
+            }
+            return;
+        }
+        if (!quad && text.front() != '[' && ReadIPv6(text, d.address)) {
+            DecodeBits(d, -1, settings);
+            return;
+        }
+    }
     unsigned seen = 0; // which of the bytes that change the reading the text holds
     for (const char c : text)
         seen |= kMarks[static_cast<unsigned char>(c)];
@@ -179,7 +220,6 @@ Decoded DecodeText(const std::string_view given, const DecodeSettings &settings)
         d.outcome = outcome;
         d.form = form;
         d.piece = {piece.empty() ? 0 : quint32(piece.data() - given.data()), quint32(piece.size())};
-        return d;
     };
     // No address: IPv6 text (in brackets, perhaps with a port) that is none, a text of
     // digits and dots that is no IPv4 address, or neither.
@@ -218,26 +258,30 @@ Decoded DecodeText(const std::string_view given, const DecodeSettings &settings)
             }
             d.outcome = DecodeOutcome::Found;
             d.length = length;
-            return d;
+            return;
         }
     }
     if (colon) {
         if (!ReadIPv6(parts.address, d.address))
             return noAddress();
         DecodeBits(d, length, settings);
-        return d;
+        return;
     }
     if (parts.bracketed)
         return noAddress();
     std::string_view name = parts.address;
     if (name.ends_with('.'))
         name.remove_suffix(1);
-    switch (ReadReverseName(name, d.address, d.ipv4)) {
-    case ReverseName::Ip6: DecodeBits(d, -1, settings); return d;
+    Ipv6Bytes named{};
+    switch (ReadReverseName(name, named, d.ipv4)) {
+    case ReverseName::Ip6:
+        d.address = Bits128::Of(named);
+        DecodeBits(d, -1, settings);
+        return;
     case ReverseName::In4:
         d.kind = EmbeddingKind::Ptr4;
         d.outcome = DecodeOutcome::Found;
-        return d;
+        return;
     case ReverseName::BadIp6: return refuse(DecodeOutcome::BadReverseName, TextForm::Ip6Name);
     case ReverseName::BadIn4:
         return refuse(DecodeOutcome::BadReverseName, TextForm::In4Name, name.substr(0, name.size() - 13));
@@ -248,13 +292,12 @@ Decoded DecodeText(const std::string_view given, const DecodeSettings &settings)
         return noAddress();
     d.ipv4 = address;
     d.outcome = DecodeOutcome::Found;
-    return d;
 }
 
-std::string Ipv6Text(const Ipv6Bytes &bytes)
+std::string Ipv6Text(const Bits128 &bits)
 {
     char text[kMaxIPv6Length];
-    return std::string(text, std::size_t(WriteIPv6(bytes, false, text) - text));
+    return std::string(text, std::size_t(WriteIPv6(bits.bytes(), false, text) - text));
 }
 
 } // namespace
@@ -300,7 +343,12 @@ std::optional<SixRdDomain> ParseSixRdDomain(std::string_view text, std::string &
     return domain;
 }
 
-Decoded Decode(std::string_view text, const DecodeSettings &settings) { return DecodeText(text, settings); }
+Decoded Decode(std::string_view text, const DecodeSettings &settings)
+{
+    Decoded d;
+    DecodeText(text, settings, d);
+    return d;
+}
 
 std::string NoIpv4Reason(std::string_view text, const Decoded &d)
 {
@@ -340,17 +388,17 @@ std::string NoIpv4Reason(std::string_view text, const Decoded &d)
             return "host bits set in " + piece + "; the network is "
                    + std::string(network, WriteNetwork({d.ipv4, d.lengthRead}, network));
         }
-        Bits128 bits = Bits128::Of(d.address);
+        Bits128 bits = d.address;
         if (d.lengthRead <= 64)
             bits = {d.lengthRead == 0 ? 0 : bits.high & ~std::uint64_t(0) << (64 - d.lengthRead), 0};
         else
             bits.low &= ~std::uint64_t(0) << (128 - d.lengthRead);
-        return "host bits set in " + Ipv6Text(d.address) + "/" + length + "; the network is " + Ipv6Text(bits.bytes())
+        return "host bits set in " + Ipv6Text(d.address) + "/" + length + "; the network is " + Ipv6Text(bits)
                + "/" + length;
     }
     case DecodeOutcome::Unspecified: return inside("it is the unspecified address");
     case DecodeOutcome::Loopback: return inside("it is the loopback address");
-    case DecodeOutcome::NoEmbedding: return inside(NoEmbeddingReason(d.address));
+    case DecodeOutcome::NoEmbedding: return inside(NoEmbeddingReason(d.address.bytes()));
     case DecodeOutcome::LocalUseNat64:
         return inside("it is under the local-use 64:ff9b:1::/48, whose NAT64 prefixes have any length"
                       " (RFC 8215): name yours with --nat64-prefix");

@@ -101,7 +101,7 @@ struct Decoded {
     int length = -1;      // the IPv4 network's length; -1 for an address
     quint32 server = 0;   // Teredo: the server's IPv4 address
     quint16 port = 0;     // Teredo: the client's port
-    Ipv6Bytes address{};  // the IPv6 address read (zero for an IPv4 text or an in-addr.arpa name)
+    Bits128 address;      // the IPv6 address read (zero for an IPv4 text or an in-addr.arpa name)
     bool ok() const { return outcome == DecodeOutcome::Found; }
     bool network() const { return length >= 0; }
 };

@@ -30,9 +30,10 @@ QString HeldBy(const Decoded &d)
     case EmbeddingKind::Ipv4: return {};
     case EmbeddingKind::Ptr4: return QStringLiteral("Reverse name");
     case EmbeddingKind::Nat64: {
+        const Ipv6Bytes bytes = d.address.bytes();
         Nat64Prefix prefix{{}, d.nat64Length};
         for (int bit = 0; bit < prefix.length; ++bit)
-            prefix.bytes[std::size_t(bit / 8)] |= d.address[std::size_t(bit / 8)] & (0x80 >> bit % 8);
+            prefix.bytes[std::size_t(bit / 8)] |= bytes[std::size_t(bit / 8)] & (0x80 >> bit % 8);
         return QStringLiteral("NAT64 ") + prefix.text();
     }
     case EmbeddingKind::SixRd: return QStringLiteral("6rd");
