@@ -65,6 +65,15 @@ inline void HexDigits(quint32 address, char (&hex)[8])
     for (int i = 0; i < 4; ++i)
         std::memcpy(hex + 2 * i, kUpperHexPairs[(address >> (24 - 8 * i)) & 255].data(), 2);
 }
+// The same "HHHH:LLLL" of an address, each pair written where it goes: a copy through
+// hex[8] would read back bytes just stored in pieces, which stalls the processor.
+inline char *WriteHexGroups(quint32 address, char *out)
+{
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(out + 2 * i + (i >= 2), kUpperHexPairs[(address >> (24 - 8 * i)) & 255].data(), 2);
+    out[4] = ':';
+    return out + kHexGroupsLength;
+}
 
 // A form of an address written as `text` whose 32 bits are `address`, as at most two
 // pieces written one after the other: fixed prefixes, the text itself (the dot-notation
@@ -78,11 +87,7 @@ inline constexpr std::size_t kMaxFormBuffer = kMaxEmbeddingLength;
 inline FormPieces SpellForm(AddressForm form, std::string_view text, quint32 address, const Nat64Prefix &prefix,
                             char *buffer)
 {
-    const auto hexGroups = [&] {
-        char hex[8];
-        HexDigits(address, hex);
-        return std::string_view(buffer, std::size_t(WriteHexGroups(hex, buffer) - buffer));
-    };
+    const auto hexGroups = [&] { return std::string_view(buffer, std::size_t(WriteHexGroups(address, buffer) - buffer)); };
     switch (form) {
     case AddressForm::Original: return {text, {}};
     case AddressForm::Full: return {kFullPrefixText, hexGroups()};

@@ -60,7 +60,7 @@ std::optional<Ipv4Network> ReadIPv4Network(std::string_view text, std::string &r
     const std::string_view digits = slash == std::string_view::npos ? std::string_view() : text.substr(slash + 1);
     const auto length = ReadLength(digits, 32);
     if (!length) {
-        reason = "the length must be a number from 0 to 32 without leading zeros: '" + std::string(digits) + "'";
+        reason.assign("the length must be a number from 0 to 32 without leading zeros: '").append(digits).append("'");
         return std::nullopt;
     }
     const Ipv4Network network{*address & NetworkMask(*length), *length};
@@ -90,10 +90,8 @@ std::optional<FormPieces> SpellNetworkForm(AddressForm form, std::string_view te
     case AddressForm::Original: return FormPieces{text, {}};
     case AddressForm::Full:
     case AddressForm::Shorthand: {
-        char hex[8];
-        HexDigits(first, hex);
         const std::string_view head = form == AddressForm::Full ? kFullPrefixText : kShortPrefixText;
-        return FormPieces{head, piece(AppendLength(WriteHexGroups(hex, buffer), 96 + n))};
+        return FormPieces{head, piece(AppendLength(WriteHexGroups(first, buffer), 96 + n))};
     }
     case AddressForm::DotFull:
     case AddressForm::DotShorthand: {

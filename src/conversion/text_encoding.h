@@ -18,10 +18,14 @@ namespace octavane {
 // conversion reports it.
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-// Whether the bytes are UTF-8 (Qt's definition, which DecodeUtf8 repairs by).
+// Whether the bytes are UTF-8 (Qt's definition, which DecodeUtf8 repairs by). Inline,
+// as every line is asked: a text of ASCII alone, the common case, is answered here.
 inline bool IsValidUtf8(std::string_view text)
 {
-    return QByteArrayView(text.data(), qsizetype(text.size())).isValidUtf8();
+    unsigned char high = 0;
+    for (const char c : text)
+        high |= static_cast<unsigned char>(c);
+    return high < 0x80 || QByteArrayView(text.data(), qsizetype(text.size())).isValidUtf8();
 }
 // UTF-8 to text: bytes that are not UTF-8 become U+FFFD, and a byte-order mark stays
 // the character it is, wherever it stands.
@@ -32,10 +36,14 @@ std::string_view ValidUtf8(std::string_view text, std::string &spare);
 // The text without the blanks and tabs around it, as every reading of a line takes it.
 inline std::string_view TrimBlanks(std::string_view text)
 {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    // A plain loop: a search for either of two bytes costs a call per byte of the text.
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t first = 0, last = text.size();
+    while (first < last && blank(text[first]))
+        ++first;
+    while (last > first && blank(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
 }
 
 class InputTranscoder {

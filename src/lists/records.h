@@ -7,6 +7,8 @@
 #include <QByteArrayView>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -29,37 +31,35 @@ public:
 
     void feed(QByteArrayView bytes)
     {
-        const char *data = bytes.data();
-        const qsizetype size = bytes.size();
-        qsizetype start = 0;
-        for (qsizetype i = 0; i < size; ++i) {
-            const char c = data[i];
-            if (c != '\r' && c != '\n')
-                continue;
-            if (c == '\n' && afterCr_ && i == start && pending_.isEmpty() && !skipping_) {
-                // The LF of a CR LF: consumed with the CR.
-                afterCr_ = false;
-                start = i + 1;
-                continue;
-            }
-            if (skipping_ || pending_.size() + (i - start) > limit_) {
+        const char *start = bytes.data();
+        const char *const end = start + bytes.size();
+        if (start != end) {
+            if (afterCr_ && *start == '\n')
+                ++start; // the LF of a CR LF that the last piece ended in the middle of
+            afterCr_ = false;
+        }
+        for (const char *at; (at = FindLineEnd(start, end)) != end;) {
+            const qsizetype length = at - start;
+            if (skipping_ || pending_.size() + length > limit_) {
                 dropPending();
                 skipping_ = false;
                 overlong_();
             } else if (pending_.isEmpty()) {
-                sink_(QByteArrayView(data + start, i - start));
+                sink_(QByteArrayView(start, length));
             } else {
-                pending_.append(data + start, i - start);
+                pending_.append(start, length);
                 sink_(QByteArrayView(pending_));
                 pending_.clear();
             }
-            afterCr_ = c == '\r';
-            sawAny_ = c == '\n'; // after an LF the record goes on; after a CR it has ended
-            start = i + 1;
+            sawAny_ = *at == '\n'; // after an LF the record goes on; after a CR it has ended
+            start = at + 1;
+            if (*at == '\r' && start == end)
+                afterCr_ = true;
+            else if (*at == '\r' && *start == '\n')
+                ++start; // the LF of a CR LF: consumed with the CR
         }
-        if (start < size) {
-            keep(data + start, size - start);
-            afterCr_ = false;
+        if (start < end) {
+            keep(start, end - start);
             sawAny_ = true;
         }
     }
@@ -78,6 +78,25 @@ public:
     }
 
 private:
+    // The first CR or LF in [p, end), or end: eight bytes at a time, where a byte loop
+    // would cost as much as all the rest of reading a line.
+    static const char *FindLineEnd(const char *p, const char *end)
+    {
+        if constexpr (std::endian::native == std::endian::little) {
+            constexpr quint64 kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+            // The lowest byte marked is a zero byte: a false mark only ever follows a true one.
+            const auto zeros = [](quint64 x) { return (x - kOnes) & ~x & kHighs; };
+            for (; end - p >= 8; p += 8) {
+                quint64 word;
+                std::memcpy(&word, p, 8);
+                if (const quint64 found = zeros(word ^ kOnes * '\r') | zeros(word ^ kOnes * '\n'))
+                    return p + std::countr_zero(found) / 8;
+            }
+        }
+        while (p != end && *p != '\r' && *p != '\n')
+            ++p;
+        return p;
+    }
     void keep(const char *data, qsizetype size)
     {
         if (skipping_)
