@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -22,10 +23,23 @@ inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 // as every line is asked: a text of ASCII alone, the common case, is answered here.
 inline bool IsValidUtf8(std::string_view text)
 {
-    unsigned char high = 0;
-    for (const char c : text)
-        high |= static_cast<unsigned char>(c);
-    return high < 0x80 || QByteArrayView(text.data(), qsizetype(text.size())).isValidUtf8();
+    // The bytes' top bits, eight bytes at a time, the last eight overlapping the others,
+    // so that a line's length makes no branch go another way.
+    const auto word = [&text](std::size_t at) {
+        quint64 w;
+        std::memcpy(&w, text.data() + at, 8);
+        return w;
+    };
+    quint64 high = 0;
+    if (text.size() >= 8) {
+        for (std::size_t at = 0; at + 8 < text.size(); at += 8)
+            high |= word(at);
+        high |= word(text.size() - 8);
+    } else {
+        for (const char c : text)
+            high |= static_cast<unsigned char>(c);
+    }
+    return !(high & 0x8080808080808080) || QByteArrayView(text.data(), qsizetype(text.size())).isValidUtf8();
 }
 // UTF-8 to text: bytes that are not UTF-8 become U+FFFD, and a byte-order mark stays
 // the character it is, wherever it stands.

@@ -78,19 +78,25 @@ public:
     }
 
 private:
-    // The first CR or LF in [p, end), or end: eight bytes at a time, where a byte loop
-    // would cost as much as all the rest of reading a line.
+    // The first CR or LF in [p, end), or end: sixteen bytes at a time, where a byte loop
+    // would cost as much as all the rest of reading a line; a line of a list is found
+    // in the first sixteen, whatever its length.
     static const char *FindLineEnd(const char *p, const char *end)
     {
         if constexpr (std::endian::native == std::endian::little) {
-            constexpr quint64 kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
-            // The lowest byte marked is a zero byte: a false mark only ever follows a true one.
-            const auto zeros = [](quint64 x) { return (x - kOnes) & ~x & kHighs; };
-            for (; end - p >= 8; p += 8) {
+            // Each CR or LF of eight bytes as its top bit. The lowest mark is exact: a
+            // false one only ever follows a true one.
+            const auto marks = [](const char *at) {
+                constexpr quint64 kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+                const auto zeros = [](quint64 x) { return (x - kOnes) & ~x & kHighs; };
                 quint64 word;
-                std::memcpy(&word, p, 8);
-                if (const quint64 found = zeros(word ^ kOnes * '\r') | zeros(word ^ kOnes * '\n'))
-                    return p + std::countr_zero(found) / 8;
+                std::memcpy(&word, at, 8);
+                return zeros(word ^ kOnes * '\r') | zeros(word ^ kOnes * '\n');
+            };
+            for (; end - p >= 16; p += 16) {
+                const quint64 first = marks(p), second = marks(p + 8);
+                if (first | second)
+                    return p + (first ? std::countr_zero(first) : 64 + std::countr_zero(second)) / 8;
             }
         }
         while (p != end && *p != '\r' && *p != '\n')
