@@ -60,9 +60,7 @@ public:
             windowRow(ValidUtf8(bytes, spare_), bytes);
             return;
         }
-        std::string_view raw = bytes;
-        if (startOfInput && raw.starts_with(kUtf8Bom))
-            raw.remove_prefix(kUtf8Bom.size());
+        std::string_view raw = startOfInput ? WithoutUtf8Bom(bytes) : bytes;
         if (options_.extract) {
             FindAddresses(ValidUtf8(raw, spare_), options_.decode, words_);
             for (const std::string_view word : words_)
