@@ -1,7 +1,7 @@
 #include "cells.h"
 
 #include "conversion/address_class.h"
-#include "conversion/networks.h"
+#include "conversion/network_forms.h"
 
 #include <charconv>
 

@@ -15,7 +15,7 @@
 #include "lists/extraction.h"
 #include "lists/field_records.h"
 #include "lists/reading.h"
-#include "lists/records.h"
+#include "lists/line_splitter.h"
 #include "conversion/text_encoding.h"
 
 #include <array>
@@ -60,9 +60,7 @@ public:
             windowRow(ValidUtf8(bytes, spare_), bytes);
             return;
         }
-        std::string_view raw = bytes;
-        if (startOfInput && raw.starts_with(kUtf8Bom))
-            raw.remove_prefix(kUtf8Bom.size());
+        std::string_view raw = startOfInput ? WithoutUtf8Bom(bytes) : bytes;
         if (options_.extract) {
             FindAddresses(ValidUtf8(raw, spare_), options_.decode, words_);
             for (const std::string_view word : words_)
@@ -350,7 +348,7 @@ bool ReadInput(const std::string &path, int in, const Options &options, InputRow
         return false;
     }
     qint64 line = 0;
-    BasicRecordSplitter lines([&](QByteArrayView row) {
+    BasicLineSplitter lines([&](QByteArrayView row) {
         ++line;
         converter.row(std::string_view(row.data(), std::size_t(row.size())), path, line, line == 1);
     });
@@ -417,7 +415,7 @@ std::unique_ptr<Writer> MakeRowWriter(const Options &options, Sink &sink)
     const bool records = options.input != InputSyntax::Lines;
     const bool sameSyntax = options.format == (options.input == InputSyntax::Csv ? Format::Csv : Format::Tsv);
     return MakeWriter(options.format, options.columns, options.header, sink, options.csvSafe,
-                      !records ? Records::None : sameSyntax ? Records::Verbatim : Records::Cell);
+                      !records ? InputRecord::Omitted : sameSyntax ? InputRecord::Verbatim : InputRecord::AsCell);
 }
 
 namespace {

@@ -1,7 +1,7 @@
 #include "decode.h"
 
 #include "conversion/ipv6_class.h"
-#include "conversion/networks.h"
+#include "conversion/ipv4_network.h"
 #include "conversion/reverse_names.h"
 
 #include <algorithm>

@@ -18,6 +18,11 @@ namespace octavane {
 // the batch window keeps it in the first row as the character it is, where the
 // conversion reports it.
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// The text after the byte-order mark, where an input starts with one; else the text.
+inline std::string_view WithoutUtf8Bom(std::string_view text)
+{
+    return text.starts_with(kUtf8Bom) ? text.substr(kUtf8Bom.size()) : text;
+}
 
 // Whether the bytes are UTF-8 (Qt's definition, which DecodeUtf8 repairs by). Inline,
 // as every line is asked: a text of ASCII alone, the common case, is answered here.

@@ -17,9 +17,9 @@ namespace octavane {
 // Cuts a byte stream, fed in pieces of any size, into rows handed to the sink. A row
 // inside one piece is handed on in place, without a copy.
 template <class Sink>
-class BasicRecordSplitter {
+class BasicLineSplitter {
 public:
-    explicit BasicRecordSplitter(Sink sink) : sink_(std::move(sink)) {}
+    explicit BasicLineSplitter(Sink sink) : sink_(std::move(sink)) {}
 
     // Rows longer than maxBytes are not kept: their bytes are dropped up to the row's
     // end, and overlong() is called in place of the sink.
@@ -135,6 +135,6 @@ private:
     bool sawAny_ = false;   // some byte has been read since the last CR ended a record
 };
 
-using RecordSplitter = BasicRecordSplitter<std::function<void(QByteArrayView row)>>;
+using LineSplitter = BasicLineSplitter<std::function<void(QByteArrayView row)>>;
 
 } // namespace octavane
