@@ -278,6 +278,8 @@ bool AppendEscaped(std::string &out, std::string_view text, std::size_t maxChara
     return false;
 }
 
+bool WrittenAsIs(std::string_view text) { return PlainAsciiEnd(text, 0, text.size()) == text.size(); }
+
 std::string Escaped(std::string_view text, std::size_t maxCharacters)
 {
     std::string out;
