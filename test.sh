@@ -26,7 +26,7 @@ if [ "${OCTAVANE_SKIP_FUZZ:-0}" != 1 ]; then
   echo "== short fuzzing runs"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOCTAVANE_FUZZ=ON \
     -DOCTAVANE_WERROR=$werror >/dev/null
-  cmake --build build-fuzz -j"$jobs" --target fuzz_conversion fuzz_records fuzz_renderers fuzz_spreadsheet fuzz_readers fuzz_dns
+  cmake --build build-fuzz -j"$jobs" --target fuzz_conversion fuzz_lines fuzz_renderers fuzz_spreadsheet fuzz_readers fuzz_dns
   ctest --test-dir build-fuzz --output-on-failure -j"$jobs"
 fi
 if [ "${OCTAVANE_SKIP_PACKAGE:-0}" != 1 ]; then

@@ -18,7 +18,7 @@
 #include "conversion/address_text.h"
 #include "conversion/embeddings.h"
 #include "conversion/forms.h"
-#include "conversion/networks.h"
+#include "conversion/ipv4_network.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

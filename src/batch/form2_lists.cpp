@@ -6,7 +6,7 @@
 #include "batch/list_reader.h"
 #include "batch/list_tools.h"
 #include "conversion/mapip.h"
-#include "lists/records.h"
+#include "lists/line_splitter.h"
 #include "shell/copy_as.h"
 #include "shell/error_report.h"
 #include "shell/event_pump.h"
@@ -130,7 +130,7 @@ void Form2::PasteAddresses()
         if (bytes.endsWith('\n'))
             bytes.chop(1);
         ListModel &rows = ListView1->model();
-        BasicRecordSplitter splitter([&](QByteArrayView row) { rows.appendUtf8Row(row); });
+        BasicLineSplitter splitter([&](QByteArrayView row) { rows.appendUtf8Row(row); });
         splitter.feed(bytes);
         splitter.finish();
     });

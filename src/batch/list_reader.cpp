@@ -23,7 +23,7 @@ void LoadListFromFile(ListView &list, const QString &path, MessageService &messa
     // where the conversion will report it, rather than vanish unseen.
     ListModel &rows = list.model();
     bool firstRow = true;
-    BasicRecordSplitter splitter([&](QByteArrayView row) {
+    BasicLineSplitter splitter([&](QByteArrayView row) {
         if (firstRow && row.startsWith(QByteArrayView(kUtf8Bom.data(), qsizetype(kUtf8Bom.size()))))
             rows.appendRow(DecodeUtf8(row));
         else

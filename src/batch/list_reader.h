@@ -1,8 +1,8 @@
 // Reading list files into the input list. Text is UTF-8: bytes that are not UTF-8
-// become U+FFFD, and no line is lost. The record rules are in lists/records.h.
+// become U+FFFD, and no line is lost. The rules that cut a file into rows are in lists/line_splitter.h.
 #pragma once
 
-#include "lists/records.h"
+#include "lists/line_splitter.h"
 #include "shell/list_view.h"
 #include "shell/platform.h"
 

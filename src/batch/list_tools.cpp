@@ -1,7 +1,7 @@
 #include "list_tools.h"
 
 #include "conversion/mapip.h"
-#include "conversion/networks.h"
+#include "conversion/ipv4_network.h"
 #include "lists/reading.h"
 
 #include <QLocale>

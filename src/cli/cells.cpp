@@ -1,7 +1,7 @@
 #include "cells.h"
 
 #include "conversion/address_class.h"
-#include "conversion/networks.h"
+#include "conversion/network_forms.h"
 
 #include <charconv>
 
@@ -89,7 +89,8 @@ std::span<const Cell> CellMaker::read(std::string_view original, const Decoded &
                 const bool dot = column.form == AddressForm::DotFull || column.form == AddressForm::DotShorthand;
                 const FormPieces pieces = SpellForm(column.form, dot ? dottedText() : std::string_view(), d.ipv4,
                                                     options_.prefix, buffer);
-                cell = {pieces.head, pieces.tail};
+                cell.head = pieces.head;
+                cell.tail = pieces.tail;
             } else if (const auto pieces = SpellNetworkForm(column.form, original, network, options_.prefix, buffer, reason_)) {
                 cell = {pieces->head, pieces->tail};
             } else {

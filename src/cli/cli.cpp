@@ -15,13 +15,14 @@
 #include "lists/extraction.h"
 #include "lists/field_records.h"
 #include "lists/reading.h"
-#include "lists/records.h"
+#include "lists/line_splitter.h"
 #include "conversion/text_encoding.h"
 
 #include <array>
 #include <charconv>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <optional>
@@ -60,9 +61,7 @@ public:
             windowRow(ValidUtf8(bytes, spare_), bytes);
             return;
         }
-        std::string_view raw = bytes;
-        if (startOfInput && raw.starts_with(kUtf8Bom))
-            raw.remove_prefix(kUtf8Bom.size());
+        std::string_view raw = startOfInput ? WithoutUtf8Bom(bytes) : bytes;
         if (options_.extract) {
             FindAddresses(ValidUtf8(raw, spare_), options_.decode, words_);
             for (const std::string_view word : words_)
@@ -318,26 +317,78 @@ void Complain(Sink &err, std::string_view what, std::string_view path, int error
 
 } // namespace
 
+namespace {
+
+// How a piece of a message is written: the program's own text as it is; the user's
+// escaped for a terminal (a file name whole, a reason up to kQuotedCharacters), or
+// quoted.
+enum class Piece { Own, Source, Reason, Quoted };
+
+// FILE:LINE: [TAG][COLUMN: ]REASON[: 'TEXT'], piece by piece, each to put(text, how).
+template <class Put>
+void PutMessage(Put put, std::string_view source, qint64 line, std::string_view tag, std::string_view column,
+                std::string_view reason, std::optional<std::string_view> text)
+{
+    put(source, Piece::Source);
+    char number[24] = {':'};
+    put(std::string_view(number, std::size_t(std::to_chars(number + 1, number + sizeof number, line).ptr - number)),
+        Piece::Own);
+    put(": ", Piece::Own);
+    put(tag, Piece::Own);
+    if (!column.empty()) {
+        put(column, Piece::Own);
+        put(": ", Piece::Own);
+    }
+    put(reason, Piece::Reason);
+    if (text) {
+        put(": ", Piece::Own);
+        put(*text, Piece::Quoted);
+    }
+    put("\n", Piece::Own);
+}
+
+} // namespace
+
 void SayAt(Sink &diagnostics, std::string_view source, qint64 line, std::string_view tag, std::string_view column,
            std::string_view reason, std::optional<std::string_view> text)
 {
     std::string &d = diagnostics.buffer();
-    AppendEscaped(d, source);
-    d += ':';
-    char number[24];
-    d.append(number, std::to_chars(number, number + sizeof number, line).ptr);
-    d += ": ";
-    d += tag;
-    if (!column.empty()) {
-        d += column;
-        d += ": ";
+    // The common message, whose texts need no escape and are not cut, is put together
+    // on the stack and appended at once (a refused line costs a message); any other is
+    // written piece by piece with its escapes.
+    char message[1024];
+    char *end = message;
+    bool asIs = true;
+    PutMessage(
+        [&](std::string_view piece, Piece how) {
+            asIs = asIs && piece.size() + 2 <= std::size_t(message + sizeof message - end)
+                   && (how == Piece::Own
+                       || ((how == Piece::Source || piece.size() <= kQuotedCharacters) && WrittenAsIs(piece)));
+            if (!asIs)
+                return;
+            if (how == Piece::Quoted)
+                *end++ = '\'';
+            if (!piece.empty()) // a piece never given has no address at all
+                std::memcpy(end, piece.data(), piece.size());
+            end += piece.size();
+            if (how == Piece::Quoted)
+                *end++ = '\'';
+        },
+        source, line, tag, column, reason, text);
+    if (asIs) {
+        d.append(message, std::size_t(end - message));
+    } else {
+        PutMessage(
+            [&d](std::string_view piece, Piece how) {
+                switch (how) {
+                case Piece::Own: d += piece; break;
+                case Piece::Source: AppendEscaped(d, piece); break;
+                case Piece::Reason: AppendEscaped(d, piece, kQuotedCharacters); break;
+                case Piece::Quoted: AppendQuoted(d, piece); break;
+                }
+            },
+            source, line, tag, column, reason, text);
     }
-    AppendEscaped(d, reason, kQuotedCharacters);
-    if (text) {
-        d += ": ";
-        AppendQuoted(d, *text);
-    }
-    d += '\n';
     diagnostics.maybeFlush();
 }
 
@@ -350,7 +401,7 @@ bool ReadInput(const std::string &path, int in, const Options &options, InputRow
         return false;
     }
     qint64 line = 0;
-    BasicRecordSplitter lines([&](QByteArrayView row) {
+    BasicLineSplitter lines([&](QByteArrayView row) {
         ++line;
         converter.row(std::string_view(row.data(), std::size_t(row.size())), path, line, line == 1);
     });
@@ -417,7 +468,7 @@ std::unique_ptr<Writer> MakeRowWriter(const Options &options, Sink &sink)
     const bool records = options.input != InputSyntax::Lines;
     const bool sameSyntax = options.format == (options.input == InputSyntax::Csv ? Format::Csv : Format::Tsv);
     return MakeWriter(options.format, options.columns, options.header, sink, options.csvSafe,
-                      !records ? Records::None : sameSyntax ? Records::Verbatim : Records::Cell);
+                      !records ? InputRecord::Omitted : sameSyntax ? InputRecord::Verbatim : InputRecord::AsCell);
 }
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace octavane::cli {
 namespace {
@@ -208,6 +210,31 @@ constexpr std::array<bool, 256> kPlainAscii = [] {
     return plain;
 }();
 
+// Where the run of plain ASCII that starts at `from` ends, at `stop` at most: eight
+// bytes at a time while no byte of them is a control, DEL, a backslash or above ASCII
+// (a message's file name, reason and quoted text are mostly that).
+std::size_t PlainAsciiEnd(std::string_view text, std::size_t from, std::size_t stop)
+{
+    const auto plain = [&text](std::size_t at) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+        // Whether some byte of x is below n (n at most 0x80): exact for "some", which is
+        // all that is asked here.
+        const auto below = [](std::uint64_t x, std::uint64_t n) { return (x - kOnes * n) & ~x & kHighs; };
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        return !((word & kHighs) | below(word, 0x20) | below(word ^ kOnes * 0x7F, 1) | below(word ^ kOnes * '\\', 1));
+    };
+    std::size_t at = from;
+    while (at + 8 <= stop && plain(at))
+        at += 8;
+    // The last few bytes as the word that ends with them, overlapping what is known plain.
+    if (at + 8 > stop && stop - from >= 8 && plain(stop - 8))
+        return stop;
+    while (at < stop && kPlainAscii[static_cast<unsigned char>(text[at])])
+        ++at;
+    return at;
+}
+
 bool AppendEscaped(std::string &out, std::string_view text, std::size_t maxCharacters)
 {
     constexpr std::string_view kNamed = "\a\b\t\n\v\f\r\x1b\\";
@@ -219,11 +246,8 @@ bool AppendEscaped(std::string &out, std::string_view text, std::size_t maxChara
             return true;
         }
         // Printable ASCII, the common case, in one piece.
-        std::size_t plain = i;
         const std::size_t room = maxCharacters - characters;
-        const std::size_t stop = std::min(text.size(), i + std::min(room, text.size()));
-        while (plain < stop && kPlainAscii[static_cast<unsigned char>(text[plain])])
-            ++plain;
+        const std::size_t plain = PlainAsciiEnd(text, i, std::min(text.size(), i + std::min(room, text.size())));
         if (plain > i) {
             out.append(text.substr(i, plain - i));
             characters += plain - i - 1; // the loop counts one
@@ -253,6 +277,8 @@ bool AppendEscaped(std::string &out, std::string_view text, std::size_t maxChara
     }
     return false;
 }
+
+bool WrittenAsIs(std::string_view text) { return PlainAsciiEnd(text, 0, text.size()) == text.size(); }
 
 std::string Escaped(std::string_view text, std::size_t maxCharacters)
 {

@@ -34,6 +34,8 @@ void AppendJsonBody(Sink &out, std::string_view text);
 constexpr std::size_t kQuotedCharacters = 256;
 bool AppendEscaped(std::string &out, std::string_view text, std::size_t maxCharacters = std::string::npos);
 std::string Escaped(std::string_view text, std::size_t maxCharacters = std::string::npos);
+// Whether AppendEscaped writes the text as it is: printable ASCII but the backslash.
+bool WrittenAsIs(std::string_view text);
 // 'TEXT' escaped; when longer than kQuotedCharacters, cut and followed by its length:
 // '1.2.3…' (200,000,000 bytes).
 void AppendQuoted(std::string &out, std::string_view text);

@@ -121,12 +121,8 @@ Sink::Sink(QIODevice &device, std::string name, std::size_t blockBytes)
     buffer_.reserve(block_ + 4096);
 }
 
-void Sink::append(std::string_view text)
+void Sink::appendInPieces(std::string_view text)
 {
-    if (buffer_.size() + text.size() < block_) { // the common case: it fits
-        buffer_.append(text);
-        return;
-    }
     while (!text.empty()) {
         const std::size_t room = block_ > buffer_.size() ? block_ - buffer_.size() : 0;
         const std::size_t piece = std::min(text.size(), std::max<std::size_t>(room, 1));

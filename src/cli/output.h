@@ -37,7 +37,14 @@ class Sink {
 public:
     // name says what is written in a failure's message ("standard output", a path).
     explicit Sink(QIODevice &device, std::string name, std::size_t blockBytes = 1 << 20);
-    void append(std::string_view text);
+    // Inline: every cell of every row comes through here.
+    void append(std::string_view text)
+    {
+        if (buffer_.size() + text.size() < block_) // the common case: it fits
+            buffer_.append(text);
+        else
+            appendInPieces(text);
+    }
     void append(char c) { buffer_.push_back(c); }
     // For writers that build a piece in place; call maybeFlush() afterwards.
     std::string &buffer() { return buffer_; }
@@ -54,6 +61,8 @@ public:
     bool lost() const { return lost_; }
 
 private:
+    void appendInPieces(std::string_view text);
+
     QIODevice &device_;
     std::string name_;
     std::string buffer_;

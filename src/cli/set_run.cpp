@@ -14,8 +14,6 @@
 namespace octavane::cli {
 namespace {
 
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
-
 // Reads the texts of an input or a FILE as set entries: into a set, into the networks
 // of --match with their labels, or looked up in those networks to keep or drop the rows.
 class SetReader final : public InputRows, private CellComplaints {
@@ -41,9 +39,7 @@ public:
     {
         source_ = source;
         line_ = line;
-        std::string_view raw = bytes;
-        if (startOfInput && raw.starts_with(kBom))
-            raw.remove_prefix(kBom.size());
+        const std::string_view raw = startOfInput ? WithoutUtf8Bom(bytes) : bytes;
         matched_ = false;
         if (TrimBlanks(raw).empty() && !argument)
             return; // no row, but the line counts

@@ -12,15 +12,15 @@ namespace {
 class DelimitedWriter : public Writer {
 public:
     DelimitedWriter(Format format, const std::vector<Column> &columns, bool header, Sink &out, bool csvSafe,
-                    Records records)
-        : csv_(format == Format::Csv), safe_(csvSafe), columns_(columns), header_(header), records_(records), out_(out)
+                    InputRecord inputRecord)
+        : csv_(format == Format::Csv), safe_(csvSafe), columns_(columns), header_(header), inputRecord_(inputRecord), out_(out)
     {
     }
     void header(std::string_view record) override
     {
         if (!header_)
             return;
-        if (records_ != Records::None) {
+        if (inputRecord_ != InputRecord::Omitted) {
             appendRecord(record);
             out_.append(separator());
         }
@@ -36,7 +36,7 @@ public:
         for (std::size_t c = 0; c < cells.size(); ++c) {
             if (c > 0)
                 out_.append(separator());
-            if (c == 0 && records_ != Records::None) {
+            if (c == 0 && inputRecord_ != InputRecord::Omitted) {
                 appendRecord(cells[0].head);
             } else if (cells[c].plain && !(csv_ && cells.size() == 1 && cells[c].empty())) {
                 out_.append(cells[c].head);
@@ -58,9 +58,9 @@ private:
     // one cell, so that its separators and quotes do not end cells of another syntax.
     void appendRecord(std::string_view record)
     {
-        if (records_ == Records::Verbatim && csv_)
+        if (inputRecord_ == InputRecord::Verbatim && csv_)
             AppendCsvRecord(out_, record, safe_);
-        else if (records_ == Records::Verbatim)
+        else if (inputRecord_ == InputRecord::Verbatim)
             out_.append(record);
         else if (csv_)
             AppendCsv(out_, record, {}, false, safe_);
@@ -74,15 +74,15 @@ private:
     bool safe_;
     std::vector<Column> columns_;
     bool header_;
-    Records records_;
+    InputRecord inputRecord_;
     Sink &out_;
 };
 
 class JsonlWriter : public Writer {
 public:
-    JsonlWriter(const std::vector<Column> &columns, Sink &out, Records records) : out_(out)
+    JsonlWriter(const std::vector<Column> &columns, Sink &out, InputRecord inputRecord) : out_(out)
     {
-        if (records != Records::None)
+        if (inputRecord != InputRecord::Omitted)
             names_.push_back("record");
         for (const Column &column : columns)
             names_.push_back(column.name);
@@ -133,9 +133,9 @@ private:
 
 class TableWriter : public Writer {
 public:
-    TableWriter(const std::vector<Column> &columns, Sink &out, Records records) : out_(out)
+    TableWriter(const std::vector<Column> &columns, Sink &out, InputRecord inputRecord) : out_(out)
     {
-        if (records != Records::None) {
+        if (inputRecord != InputRecord::Omitted) {
             rows_.addColumn();
             headers_.append(QStringLiteral("Record"));
         }
@@ -176,13 +176,13 @@ private:
 } // namespace
 
 std::unique_ptr<Writer> MakeWriter(Format format, const std::vector<Column> &columns, bool header, Sink &out,
-                                   bool csvSafe, Records records)
+                                   bool csvSafe, InputRecord inputRecord)
 {
     switch (format) {
     case Format::Tsv:
-    case Format::Csv: return std::make_unique<DelimitedWriter>(format, columns, header, out, csvSafe, records);
-    case Format::Jsonl: return std::make_unique<JsonlWriter>(columns, out, records);
-    case Format::Table: return std::make_unique<TableWriter>(columns, out, records);
+    case Format::Csv: return std::make_unique<DelimitedWriter>(format, columns, header, out, csvSafe, inputRecord);
+    case Format::Jsonl: return std::make_unique<JsonlWriter>(columns, out, inputRecord);
+    case Format::Table: return std::make_unique<TableWriter>(columns, out, inputRecord);
     case Format::Lines: break; // --match writes the whole lines itself
     }
     return nullptr;

@@ -39,12 +39,12 @@ public:
 
 // Whether each row's first cell is the input's record, and how tsv and csv write it:
 // as it is when the input is in the output's syntax, else as one cell.
-enum class Records { None, Verbatim, Cell };
+enum class InputRecord { Omitted, Verbatim, AsCell };
 
 // The columns' names head the tsv and csv header lines and key the jsonl objects; the
-// table format uses their headers. csvSafe: see AppendCsv. With records, jsonl writes
+// table format uses their headers. csvSafe: see AppendCsv. With the input record kept, jsonl writes
 // the record as "record" and table as a column.
 std::unique_ptr<Writer> MakeWriter(Format format, const std::vector<Column> &columns, bool header, Sink &out,
-                                   bool csvSafe = false, Records records = Records::None);
+                                   bool csvSafe = false, InputRecord inputRecord = InputRecord::Omitted);
 
 } // namespace octavane::cli

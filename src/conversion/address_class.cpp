@@ -1,6 +1,6 @@
 #include "address_class.h"
 
-#include "conversion/networks.h"
+#include "conversion/ipv4_network.h"
 
 #include <array>
 

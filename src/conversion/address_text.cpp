@@ -25,40 +25,40 @@ int HexValue(char c) { return kHex[static_cast<unsigned char>(c)]; }
 std::optional<quint32> WordIPv4Refusal(std::string_view text, std::string &reason)
 {
     // The reason is written into `reason` as it is: its room is reused from line to line.
-    const auto quoted = [&reason](std::string_view what, std::string_view piece, std::string_view after = {}) {
-        reason.assign(what).append("'").append(piece).append("'").append(after);
+    // A refused line is read in one pass, and its reason written in at most three pieces.
+    const auto say = [&reason](std::string_view before, std::string_view piece = {}, std::string_view after = {}) {
+        reason.assign(before).append(piece).append(after);
         return std::nullopt;
     };
-    if (std::count(text.begin(), text.end(), '.') != 3) {
-        reason.assign("expected four numbers separated by dots");
-        return std::nullopt;
-    }
+    int dots = 0;
+    for (const char c : text)
+        dots += c == '.';
+    if (dots != 3)
+        return say("expected four numbers separated by dots");
     quint32 address = 0;
-    std::size_t start = 0;
-    for (int n = 0; n < 4; ++n) {
-        const std::size_t dot = text.find('.', start);
-        const std::string_view piece = text.substr(start, n < 3 ? dot - start : std::string_view::npos);
-        start = dot + 1;
-        if (piece.empty()) {
-            reason.assign("a number is missing");
-            return std::nullopt;
-        }
+    const char *p = text.data();
+    for (int n = 0; n < 4; ++n, ++p) { // past the dot that ends each piece
+        const char *const start = p;
         unsigned value = 0;
-        for (const char c : piece) {
-            if (c < '0' || c > '9')
-                return quoted("not a number: ", piece);
+        for (; p != text.data() + text.size() && *p != '.'; ++p) {
             if (value <= 9999)
-                value = value * 10 + unsigned(c - '0');
+                value = value * 10 + unsigned(*p - '0');
         }
+        const std::string_view piece(start, std::size_t(p - start));
+        if (piece.empty())
+            return say("a number is missing");
+        for (const char c : piece)
+            if (c < '0' || c > '9')
+                return say("not a number: '", piece, "'");
         if (piece.size() > 3)
-            return quoted("", piece, " has more than three digits");
+            return say("'", piece, "' has more than three digits");
         // Some programs read 010 as 8, others as 10: neither is guessed.
         if (piece.size() > 1 && piece[0] == '0')
-            return quoted("leading zero in ", piece);
+            return say("leading zero in '", piece, "'");
         if (value > 255) {
             char digits[8];
-            reason.assign(digits, std::to_chars(digits, digits + sizeof digits, value).ptr).append(" is more than 255");
-            return std::nullopt;
+            return say(std::string_view(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits)),
+                       " is more than 255");
         }
         address = address << 8 | value;
     }

@@ -72,27 +72,44 @@ char *WriteIPv6(const Ipv6Bytes &address, bool dottedTail, char *out);
 
 // Inline: every line of a list is read through it. The common case in one pass, with
 // no room on the stack for the reason, which is worded only for a text that is refused.
+// How many digits each number has is never branched on (no processor could guess it
+// for a list of addresses): it is worked out in arithmetic, so that every text that is
+// an address takes the same path.
 inline std::optional<quint32> ReadStrictIPv4(std::string_view utf8, std::string &reason)
 {
     const char *p = utf8.data(), *const end = p + utf8.size();
-    const auto digit = [&] { return p != end && unsigned(*p - '0') <= 9; };
+    // The value of the digit at p[i]; 10 or more for any other byte.
+    const auto digit = [&p](std::ptrdiff_t i) { return unsigned(static_cast<unsigned char>(p[i])) - '0'; };
+    // The number of the digits a, b (when two) and c (when three, two as well); false
+    // when a is no digit or a leading zero.
+    const auto number = [](unsigned a, unsigned b, unsigned c, unsigned two, unsigned three, unsigned &value) {
+        value = a;
+        value += -two & (value * 9 + b);
+        value += -three & (value * 9 + c);
+        return !((a > 9) | ((a == 0) & two) | (value > 255));
+    };
     quint32 address = 0;
-    for (int n = 0; n < 4; ++n) {
-        if (!digit())
+    unsigned value = 0;
+    for (int n = 0; n < 3; ++n) { // each with its dot; a text that is an address has three bytes left here
+        if (end - p < 3)
             return WordIPv4Refusal(utf8, reason);
-        unsigned value = unsigned(*p++ - '0');
-        if (digit()) {
-            if (value == 0) // a leading zero
-                return WordIPv4Refusal(utf8, reason);
-            value = value * 10 + unsigned(*p++ - '0');
-            if (digit())
-                value = value * 10 + unsigned(*p++ - '0');
-        }
-        if (value > 255 || (n < 3 && (p == end || *p++ != '.')))
+        const unsigned b = digit(1), c = digit(2);
+        const unsigned two = b <= 9, three = two & (c <= 9);
+        const std::ptrdiff_t length = 1 + two + three;
+        if (!number(digit(0), b, c, two, three, value) || length >= end - p || p[length] != '.')
             return WordIPv4Refusal(utf8, reason);
         address = address << 8 | value;
+        p += length + 1;
     }
-    return p == end ? std::optional(address) : WordIPv4Refusal(utf8, reason);
+    // The last number is the rest of the text: its length says how many digits, the
+    // second at length / 2 and the last at length - 1.
+    const std::ptrdiff_t length = end - p;
+    if (length < 1 || length > 3)
+        return WordIPv4Refusal(utf8, reason);
+    const unsigned b = digit(length / 2), c = digit(length - 1);
+    if (!number(digit(0), b, c, length > 1, length == 3, value) || b > 9 || c > 9)
+        return WordIPv4Refusal(utf8, reason);
+    return address << 8 | value;
 }
 
 } // namespace octavane

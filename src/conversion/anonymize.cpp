@@ -1,7 +1,7 @@
 #include "anonymize.h"
 
 #include "conversion/address_text.h"
-#include "conversion/networks.h"
+#include "conversion/ipv4_network.h"
 #include "conversion/reverse_names.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "conversion/address_text.h"
 #include "conversion/ipv6_class.h"
-#include "conversion/networks.h"
+#include "conversion/ipv4_network.h"
 #include "conversion/reverse_names.h"
 
 #include <algorithm>

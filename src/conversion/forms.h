@@ -65,6 +65,15 @@ inline void HexDigits(quint32 address, char (&hex)[8])
     for (int i = 0; i < 4; ++i)
         std::memcpy(hex + 2 * i, kUpperHexPairs[(address >> (24 - 8 * i)) & 255].data(), 2);
 }
+// The same "HHHH:LLLL" of an address, each pair written where it goes: a copy through
+// hex[8] would read back bytes just stored in pieces, which stalls the processor.
+inline char *WriteHexGroups(quint32 address, char *out)
+{
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(out + 2 * i + (i >= 2), kUpperHexPairs[(address >> (24 - 8 * i)) & 255].data(), 2);
+    out[4] = ':';
+    return out + kHexGroupsLength;
+}
 
 // A form of an address written as `text` whose 32 bits are `address`, as at most two
 // pieces written one after the other: fixed prefixes, the text itself (the dot-notation
@@ -78,22 +87,30 @@ inline constexpr std::size_t kMaxFormBuffer = kMaxEmbeddingLength;
 inline FormPieces SpellForm(AddressForm form, std::string_view text, quint32 address, const Nat64Prefix &prefix,
                             char *buffer)
 {
-    const auto hexGroups = [&] {
-        char hex[8];
-        HexDigits(address, hex);
-        return std::string_view(buffer, std::size_t(WriteHexGroups(hex, buffer) - buffer));
-    };
+    // The pieces' starts and lengths as plain values, put together in one place: pieces
+    // made in each case are kept in memory and copied with loads that wait on the stores.
+    const char *head = buffer, *tail = nullptr;
+    std::size_t headSize = 0, tailSize = 0;
     switch (form) {
-    case AddressForm::Original: return {text, {}};
-    case AddressForm::Full: return {kFullPrefixText, hexGroups()};
-    case AddressForm::Shorthand: return {kShortPrefixText, hexGroups()};
-    case AddressForm::DotFull: return {kFullPrefixText, text};
-    case AddressForm::DotShorthand: return {kShortPrefixText, text};
-    default: {
-        const char *end = WriteEmbedding(*Info(form).embedding, address, prefix, buffer);
-        return {std::string_view(buffer, std::size_t(end - buffer)), {}};
+    case AddressForm::Original:
+        head = text.data();
+        headSize = text.size();
+        break;
+    case AddressForm::Full:
+    case AddressForm::Shorthand:
+    case AddressForm::DotFull:
+    case AddressForm::DotShorthand: {
+        const bool full = form == AddressForm::Full || form == AddressForm::DotFull;
+        head = full ? kFullPrefixText.data() : kShortPrefixText.data();
+        headSize = full ? kFullPrefixText.size() : kShortPrefixText.size();
+        const bool dot = form == AddressForm::DotFull || form == AddressForm::DotShorthand;
+        tail = dot ? text.data() : buffer;
+        tailSize = dot ? text.size() : std::size_t(WriteHexGroups(address, buffer) - buffer);
+        break;
     }
+    default: headSize = std::size_t(WriteEmbedding(*Info(form).embedding, address, prefix, buffer) - buffer); break;
     }
+    return {std::string_view(head, headSize), std::string_view(tail, tailSize)};
 }
 
 // Appends a compatible form (or the text itself), spelled as above.

@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -17,11 +18,33 @@ namespace octavane {
 // the batch window keeps it in the first row as the character it is, where the
 // conversion reports it.
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// The text after the byte-order mark, where an input starts with one; else the text.
+inline std::string_view WithoutUtf8Bom(std::string_view text)
+{
+    return text.starts_with(kUtf8Bom) ? text.substr(kUtf8Bom.size()) : text;
+}
 
-// Whether the bytes are UTF-8 (Qt's definition, which DecodeUtf8 repairs by).
+// Whether the bytes are UTF-8 (Qt's definition, which DecodeUtf8 repairs by). Inline,
+// as every line is asked: a text of ASCII alone, the common case, is answered here.
 inline bool IsValidUtf8(std::string_view text)
 {
-    return QByteArrayView(text.data(), qsizetype(text.size())).isValidUtf8();
+    // The bytes' top bits, eight bytes at a time, the last eight overlapping the others,
+    // so that a line's length makes no branch go another way.
+    const auto word = [&text](std::size_t at) {
+        quint64 w;
+        std::memcpy(&w, text.data() + at, 8);
+        return w;
+    };
+    quint64 high = 0;
+    if (text.size() >= 8) {
+        for (std::size_t at = 0; at + 8 < text.size(); at += 8)
+            high |= word(at);
+        high |= word(text.size() - 8);
+    } else {
+        for (const char c : text)
+            high |= static_cast<unsigned char>(c);
+    }
+    return !(high & 0x8080808080808080) || QByteArrayView(text.data(), qsizetype(text.size())).isValidUtf8();
 }
 // UTF-8 to text: bytes that are not UTF-8 become U+FFFD, and a byte-order mark stays
 // the character it is, wherever it stands.
@@ -32,10 +55,14 @@ std::string_view ValidUtf8(std::string_view text, std::string &spare);
 // The text without the blanks and tabs around it, as every reading of a line takes it.
 inline std::string_view TrimBlanks(std::string_view text)
 {
-    const std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    // A plain loop: a search for either of two bytes costs a call per byte of the text.
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    std::size_t first = 0, last = text.size();
+    while (first < last && blank(text[first]))
+        ++first;
+    while (last > first && blank(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
 }
 
 class InputTranscoder {

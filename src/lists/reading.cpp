@@ -1,6 +1,6 @@
 #include "reading.h"
 
-#include "conversion/networks.h"
+#include "conversion/ipv4_network.h"
 
 namespace octavane {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "conversion/address_text.h"
 #include "conversion/ipv6_address.h"
-#include "conversion/networks.h"
+#include "conversion/ipv4_network.h"
 
 namespace octavane {
 namespace {

@@ -19,7 +19,7 @@ namespace {
 QStringList split(const QByteArray &bytes, qsizetype chunk)
 {
     QStringList rows;
-    RecordSplitter splitter([&](QByteArrayView row) { rows << DecodeUtf8(row); }); // as the reader decodes
+    LineSplitter splitter([&](QByteArrayView row) { rows << DecodeUtf8(row); }); // as the reader decodes
     for (qsizetype at = 0; at < bytes.size(); at += chunk)
         splitter.feed(QByteArrayView(bytes).sliced(at, std::min(chunk, bytes.size() - at)));
     splitter.finish();

@@ -79,8 +79,8 @@ void TestCliSets::check()
 void TestCliSets::merge_data()
 {
     columns();
-    QTest::newRow("overlaps, halves, duplicates and a range become the fewest networks, IPv4 first")
-        << QStringList{"--merge"} << QByteArray("2001:db8::/33\n10.0.0.128/25\n2001:db8:8000::/33\n10.0.0.0/25\n10.0.1.0-10.0.1.255\n10.0.0.7\n10.0.0.7\n")
+    QTest::newRow("after a byte-order mark, overlaps, halves, duplicates and a range become the fewest networks, IPv4 first")
+        << QStringList{"--merge"} << QByteArray("\xEF\xBB\xBF" "2001:db8::/33\n10.0.0.128/25\n2001:db8:8000::/33\n10.0.0.0/25\n10.0.1.0-10.0.1.255\n10.0.0.7\n10.0.0.7\n")
         << QByteArray("10.0.0.0/23\n2001:db8::/32\n") << QByteArray() << 0;
     QTest::newRow("/0, /32 and /128, the ends of both families")
         << QStringList{"--merge", "0.0.0.0/1", "128.0.0.0/1", "255.255.255.255", "::/0", "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff", "0.0.0.0"}

@@ -3,7 +3,7 @@
 // text; the strict reader's and the prefix's refusals; the forms of networks.
 #include "conversion/decode.h"
 #include "conversion/embeddings.h"
-#include "conversion/networks.h"
+#include "conversion/network_forms.h"
 
 #include <QTest>
 

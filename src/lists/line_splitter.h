@@ -7,6 +7,8 @@
 #include <QByteArrayView>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -15,9 +17,9 @@ namespace octavane {
 // Cuts a byte stream, fed in pieces of any size, into rows handed to the sink. A row
 // inside one piece is handed on in place, without a copy.
 template <class Sink>
-class BasicRecordSplitter {
+class BasicLineSplitter {
 public:
-    explicit BasicRecordSplitter(Sink sink) : sink_(std::move(sink)) {}
+    explicit BasicLineSplitter(Sink sink) : sink_(std::move(sink)) {}
 
     // Rows longer than maxBytes are not kept: their bytes are dropped up to the row's
     // end, and overlong() is called in place of the sink.
@@ -29,37 +31,35 @@ public:
 
     void feed(QByteArrayView bytes)
     {
-        const char *data = bytes.data();
-        const qsizetype size = bytes.size();
-        qsizetype start = 0;
-        for (qsizetype i = 0; i < size; ++i) {
-            const char c = data[i];
-            if (c != '\r' && c != '\n')
-                continue;
-            if (c == '\n' && afterCr_ && i == start && pending_.isEmpty() && !skipping_) {
-                // The LF of a CR LF: consumed with the CR.
-                afterCr_ = false;
-                start = i + 1;
-                continue;
-            }
-            if (skipping_ || pending_.size() + (i - start) > limit_) {
+        const char *start = bytes.data();
+        const char *const end = start + bytes.size();
+        if (start != end) {
+            if (afterCr_ && *start == '\n')
+                ++start; // the LF of a CR LF that the last piece ended in the middle of
+            afterCr_ = false;
+        }
+        for (const char *at; (at = FindLineEnd(start, end)) != end;) {
+            const qsizetype length = at - start;
+            if (skipping_ || pending_.size() + length > limit_) {
                 dropPending();
                 skipping_ = false;
                 overlong_();
             } else if (pending_.isEmpty()) {
-                sink_(QByteArrayView(data + start, i - start));
+                sink_(QByteArrayView(start, length));
             } else {
-                pending_.append(data + start, i - start);
+                pending_.append(start, length);
                 sink_(QByteArrayView(pending_));
                 pending_.clear();
             }
-            afterCr_ = c == '\r';
-            sawAny_ = c == '\n'; // after an LF the record goes on; after a CR it has ended
-            start = i + 1;
+            sawAny_ = *at == '\n'; // after an LF the record goes on; after a CR it has ended
+            start = at + 1;
+            if (*at == '\r' && start == end)
+                afterCr_ = true;
+            else if (*at == '\r' && *start == '\n')
+                ++start; // the LF of a CR LF: consumed with the CR
         }
-        if (start < size) {
-            keep(data + start, size - start);
-            afterCr_ = false;
+        if (start < end) {
+            keep(start, end - start);
             sawAny_ = true;
         }
     }
@@ -78,6 +78,31 @@ public:
     }
 
 private:
+    // The first CR or LF in [p, end), or end: sixteen bytes at a time, where a byte loop
+    // would cost as much as all the rest of reading a line; a line of a list is found
+    // in the first sixteen, whatever its length.
+    static const char *FindLineEnd(const char *p, const char *end)
+    {
+        if constexpr (std::endian::native == std::endian::little) {
+            // Each CR or LF of eight bytes as its top bit. The lowest mark is exact: a
+            // false one only ever follows a true one.
+            const auto marks = [](const char *at) {
+                constexpr quint64 kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+                const auto zeros = [](quint64 x) { return (x - kOnes) & ~x & kHighs; };
+                quint64 word;
+                std::memcpy(&word, at, 8);
+                return zeros(word ^ kOnes * '\r') | zeros(word ^ kOnes * '\n');
+            };
+            for (; end - p >= 16; p += 16) {
+                const quint64 first = marks(p), second = marks(p + 8);
+                if (first | second)
+                    return p + (first ? std::countr_zero(first) : 64 + std::countr_zero(second)) / 8;
+            }
+        }
+        while (p != end && *p != '\r' && *p != '\n')
+            ++p;
+        return p;
+    }
     void keep(const char *data, qsizetype size)
     {
         if (skipping_)
@@ -110,6 +135,6 @@ private:
     bool sawAny_ = false;   // some byte has been read since the last CR ended a record
 };
 
-using RecordSplitter = BasicRecordSplitter<std::function<void(QByteArrayView row)>>;
+using LineSplitter = BasicLineSplitter<std::function<void(QByteArrayView row)>>;
 
 } // namespace octavane

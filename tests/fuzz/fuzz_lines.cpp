@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const qsizetype chunk = qsizetype(data[0] % 7) + 1;
     const QByteArrayView bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
     std::vector<QByteArray> rows;
-    RecordSplitter splitter([&](QByteArrayView row) { rows.push_back(row.toByteArray()); });
+    LineSplitter splitter([&](QByteArrayView row) { rows.push_back(row.toByteArray()); });
     for (qsizetype at = 0; at < bytes.size(); at += chunk)
         splitter.feed(bytes.sliced(at, std::min(chunk, bytes.size() - at)));
     splitter.finish();

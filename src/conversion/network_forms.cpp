@@ -1,4 +1,4 @@
-#include "networks.h"
+#include "network_forms.h"
 
 #include "conversion/reverse_names.h"
 
@@ -8,17 +8,6 @@ namespace octavane {
 namespace {
 
 constexpr char kLower[] = "0123456789abcdef";
-
-char *AppendLength(char *out, int length)
-{
-    *out++ = '/';
-    if (length >= 100)
-        *out++ = char('0' + length / 100);
-    if (length >= 10)
-        *out++ = char('0' + length / 10 % 10);
-    *out++ = char('0' + length % 10);
-    return out;
-}
 
 std::string Text(const char *begin, const char *end) { return std::string(begin, std::size_t(end - begin)); }
 
@@ -38,45 +27,6 @@ std::string NoZone(std::string_view what, int length, int unit, WriteZone write,
 
 } // namespace
 
-std::optional<int> ReadLength(std::string_view digits, int most)
-{
-    if (digits.empty() || digits.size() > 5 || (digits.size() > 1 && digits[0] == '0'))
-        return std::nullopt;
-    int value = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value <= most ? std::optional(value) : std::nullopt;
-}
-
-std::optional<Ipv4Network> ReadIPv4Network(std::string_view text, std::string &reason)
-{
-    const std::size_t slash = text.find('/');
-    const auto address = ReadStrictIPv4(text.substr(0, slash), reason);
-    if (!address)
-        return std::nullopt;
-    const std::string_view digits = slash == std::string_view::npos ? std::string_view() : text.substr(slash + 1);
-    const auto length = ReadLength(digits, 32);
-    if (!length) {
-        reason = "the length must be a number from 0 to 32 without leading zeros: '" + std::string(digits) + "'";
-        return std::nullopt;
-    }
-    const Ipv4Network network{*address & NetworkMask(*length), *length};
-    if (network.first != *address) {
-        char buffer[20];
-        reason = "host bits set in " + std::string(text) + "; the network is " + Text(buffer, WriteNetwork(network, buffer));
-        return std::nullopt;
-    }
-    return network;
-}
-
-char *WriteNetwork(const Ipv4Network &network, char *out)
-{
-    return AppendLength(WriteDotted(network.first, out), network.length);
-}
-
 std::optional<FormPieces> SpellNetworkForm(AddressForm form, std::string_view text, const Ipv4Network &network,
                                            const Nat64Prefix &prefix, char *buffer, std::string &reason)
 {
@@ -84,21 +34,19 @@ std::optional<FormPieces> SpellNetworkForm(AddressForm form, std::string_view te
     const int n = network.length;
     const auto piece = [buffer](const char *end) { return std::string_view(buffer, std::size_t(end - buffer)); };
     const auto v6 = [&](const Ipv6Bytes &bytes, bool dotted, int length) {
-        return FormPieces{piece(AppendLength(WriteIPv6(bytes, dotted, buffer), length)), {}};
+        return FormPieces{piece(WriteLength(length, WriteIPv6(bytes, dotted, buffer))), {}};
     };
     switch (form) {
     case AddressForm::Original: return FormPieces{text, {}};
     case AddressForm::Full:
     case AddressForm::Shorthand: {
-        char hex[8];
-        HexDigits(first, hex);
         const std::string_view head = form == AddressForm::Full ? kFullPrefixText : kShortPrefixText;
-        return FormPieces{head, piece(AppendLength(WriteHexGroups(hex, buffer), 96 + n))};
+        return FormPieces{head, piece(WriteLength(96 + n, WriteHexGroups(first, buffer)))};
     }
     case AddressForm::DotFull:
     case AddressForm::DotShorthand: {
         const std::string_view head = form == AddressForm::DotFull ? kFullPrefixText : kShortPrefixText;
-        return FormPieces{head, piece(AppendLength(WriteDotted(first, buffer), 96 + n))};
+        return FormPieces{head, piece(WriteLength(96 + n, WriteDotted(first, buffer)))};
     }
     case AddressForm::Mapped: return v6(WithIpv4(kMappedPrefix, first, 12), true, 96 + n);
     case AddressForm::MappedHex: return v6(WithIpv4(kMappedPrefix, first, 12), false, 96 + n);

@@ -1,10 +1,8 @@
-// IPv4 networks ("192.0.2.0/24") and their forms: each column writes the network's
-// form, the text of its first address in that form followed by "/" and the length the
-// form gives it (96 + N for the compatible and mapped forms, 16 + N for 6to4...). The
-// reverse-name columns write the zone of the network, when it has one.
+// IPv4 networks ("192.0.2.0/24"): read strictly, written, and their first and last
+// addresses.
 #pragma once
 
-#include "conversion/forms.h"
+#include "conversion/address_text.h"
 
 #include <optional>
 #include <string>
@@ -30,10 +28,7 @@ std::optional<Ipv4Network> ReadIPv4Network(std::string_view text, std::string &r
 // "192.0.2.0/24" into a buffer of at least 18 bytes; returns its end.
 char *WriteNetwork(const Ipv4Network &network, char *out);
 
-// The form of a network in a column, spelled as SpellForm spells an address's (the
-// Original column is `text` itself); nullopt with the reason when the column has no
-// form for it (a reverse name of a network that is no zone).
-std::optional<FormPieces> SpellNetworkForm(AddressForm form, std::string_view text, const Ipv4Network &network,
-                                           const Nat64Prefix &prefix, char *buffer, std::string &reason);
+// "/N" into a buffer of at least 4 bytes; returns its end.
+char *WriteLength(int length, char *out);
 
 } // namespace octavane
