@@ -174,10 +174,10 @@ bool ReadIPv6(std::string_view text, Bits128 &bits)
                                            | unsigned(d3 < 16) << 3);
         const char *const after = p + digits;
         if (after != end && *after == '.') { // the dotted tail, from the group's first byte
-            quint32 v4 = 0;
-            if (count > 6 || !ReadDottedQuad(p, end, v4) || p != end)
+            const auto v4 = ReadStrictIPv4(std::string_view(p, std::size_t(end - p)));
+            if (count > 6 || !v4)
                 return false;
-            read = {read.high << 32 | read.low >> 32, read.low << 32 | v4};
+            read = {read.high << 32 | read.low >> 32, read.low << 32 | *v4};
             count += 2;
             break;
         }

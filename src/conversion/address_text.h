@@ -17,6 +17,9 @@ namespace octavane {
 // leading zero. On failure, reason says why in words.
 std::optional<quint32> ReadStrictIPv4(QStringView text, QString &reason);
 inline std::optional<quint32> ReadStrictIPv4(std::string_view utf8, std::string &reason);
+// The same without a reason, for readers that word their refusals afterwards if at all:
+// it allocates nothing.
+inline std::optional<quint32> ReadStrictIPv4(std::string_view utf8);
 // The reading of a text that the one pass below refused, with the reason written into
 // `reason` when it is no strict IPv4 address.
 std::optional<quint32> WordIPv4Refusal(std::string_view text, std::string &reason);
@@ -28,38 +31,6 @@ char *WriteDotted(quint32 address, char *out);
 // strict dotted IPv4 address. Nothing else: no blanks, brackets, zone or length.
 bool ReadIPv6(std::string_view text, Ipv6Bytes &bytes);
 bool ReadIPv6(std::string_view text, Bits128 &bits);
-// A strict dotted IPv4 address from `p` on, as ReadStrictIPv4 reads one but without a
-// reason, and with anything after it: `p` is left after its last digit. False (`p`
-// anywhere) when there is none; it allocates nothing, for readers that word their
-// refusals afterwards, if at all.
-inline bool ReadDottedQuad(const char *&p, const char *end, quint32 &address)
-{
-    address = 0;
-    for (int n = 0; n < 4; ++n) {
-        if (n > 0 && (p == end || *p++ != '.'))
-            return false;
-        if (p == end || unsigned(*p - '0') > 9)
-            return false;
-        unsigned value = unsigned(*p++ - '0');
-        if (p != end && unsigned(*p - '0') <= 9) {
-            if (value == 0) // a leading zero
-                return false;
-            value = value * 10 + unsigned(*p++ - '0');
-            if (p != end && unsigned(*p - '0') <= 9)
-                value = value * 10 + unsigned(*p++ - '0');
-        }
-        if (value > 255)
-            return false;
-        address = address << 8 | value;
-    }
-    return true;
-}
-// The same for a whole text.
-inline bool ReadDottedQuad(std::string_view text, quint32 &address)
-{
-    const char *p = text.data();
-    return ReadDottedQuad(p, p + text.size(), address) && p == text.data() + text.size();
-}
 // The value of a hex digit in either case; -1 for any other byte.
 int HexValue(char c);
 // RFC 5952 text: lower case, no leading zeros, the longest run of two or more zero
@@ -75,7 +46,7 @@ char *WriteIPv6(const Ipv6Bytes &address, bool dottedTail, char *out);
 // How many digits each number has is never branched on (no processor could guess it
 // for a list of addresses): it is worked out in arithmetic, so that every text that is
 // an address takes the same path.
-inline std::optional<quint32> ReadStrictIPv4(std::string_view utf8, std::string &reason)
+inline std::optional<quint32> ReadStrictIPv4(std::string_view utf8)
 {
     const char *p = utf8.data(), *const end = p + utf8.size();
     // The value of the digit at p[i]; 10 or more for any other byte.
@@ -92,12 +63,12 @@ inline std::optional<quint32> ReadStrictIPv4(std::string_view utf8, std::string 
     unsigned value = 0;
     for (int n = 0; n < 3; ++n) { // each with its dot; a text that is an address has three bytes left here
         if (end - p < 3)
-            return WordIPv4Refusal(utf8, reason);
+            return std::nullopt;
         const unsigned b = digit(1), c = digit(2);
         const unsigned two = b <= 9, three = two & (c <= 9);
         const std::ptrdiff_t length = 1 + two + three;
         if (!number(digit(0), b, c, two, three, value) || length >= end - p || p[length] != '.')
-            return WordIPv4Refusal(utf8, reason);
+            return std::nullopt;
         address = address << 8 | value;
         p += length + 1;
     }
@@ -105,11 +76,18 @@ inline std::optional<quint32> ReadStrictIPv4(std::string_view utf8, std::string 
     // second at length / 2 and the last at length - 1.
     const std::ptrdiff_t length = end - p;
     if (length < 1 || length > 3)
-        return WordIPv4Refusal(utf8, reason);
+        return std::nullopt;
     const unsigned b = digit(length / 2), c = digit(length - 1);
     if (!number(digit(0), b, c, length > 1, length == 3, value) || b > 9 || c > 9)
-        return WordIPv4Refusal(utf8, reason);
+        return std::nullopt;
     return address << 8 | value;
+}
+
+inline std::optional<quint32> ReadStrictIPv4(std::string_view utf8, std::string &reason)
+{
+    if (const auto address = ReadStrictIPv4(utf8))
+        return address;
+    return WordIPv4Refusal(utf8, reason);
 }
 
 } // namespace octavane

@@ -165,47 +165,35 @@ void DecodeBits(Decoded &d, int length, const DecodeSettings &settings)
     }
 }
 
-bool Blank(char c) { return c == ' ' || c == '\t'; }
-
-// Whether the text from `p` on is ".in-addr.arpa", in any case, perhaps with a final dot.
-bool In4Suffix(const char *p, const char *end)
-{
-    constexpr std::string_view kSuffix = ".in-addr.arpa";
-    if (end > p && end[-1] == '.' && std::size_t(end - p) == kSuffix.size() + 1)
-        --end;
-    if (std::size_t(end - p) != kSuffix.size())
-        return false;
-    for (const char c : kSuffix)
-        if ((*p >= 'A' && *p <= 'Z' ? char(*p++ + 32) : *p++) != c)
-            return false;
-    return true;
-}
-
 // Into `d`, as it is when made: one object all the way, never copied.
 void DecodeText(const std::string_view given, const DecodeSettings &settings, Decoded &d)
 {
-    std::string_view text = given;
-    while (!text.empty() && Blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && Blank(text.back()))
-        text.remove_suffix(1);
-    // The common texts in one pass: an IPv4 address, an in-addr.arpa name, an IPv6
-    // address alone; the rest as the general reading below finds them.
+    const std::string_view text = TrimBlanks(given);
+    // The common texts in one pass: an IPv4 address, a reverse name, an IPv6 address
+    // alone; the rest as the general reading below finds them.
     if (!text.empty()) {
-        const char *p = text.data(), *const end = p + text.size();
-        quint32 ipv4 = 0;
-        const bool quad = unsigned(*p - '0') <= 9 && ReadDottedQuad(p, end, ipv4); // then no IPv6 address
-        if (quad && (p == end || In4Suffix(p, end))) {
-            d.outcome = DecodeOutcome::Found;
-            if (p == end) {
-                d.ipv4 = ipv4;
-            } else {
-                d.kind = EmbeddingKind::Ptr4;
-                d.ipv4 = (ipv4 & 255) << 24 | (ipv4 >> 8 & 255) << 16 | (ipv4 >> 16 & 255) << 8 | ipv4 >> 24;
+        if (unsigned(text.front() - '0') <= 9) {
+            if (const auto ipv4 = ReadStrictIPv4(text)) {
+                d.outcome = DecodeOutcome::Found;
+                d.ipv4 = *ipv4;
+                return;
             }
-            return;
         }
-        if (!quad && text.front() != '[' && ReadIPv6(text, d.address)) {
+        if (const char last = text.back(); last == '.' || last == 'a' || last == 'A') {
+            Ipv6Bytes named{};
+            switch (ReadReverseName(text.substr(0, text.size() - (last == '.')), named, d.ipv4)) {
+            case ReverseName::In4:
+                d.outcome = DecodeOutcome::Found;
+                d.kind = EmbeddingKind::Ptr4;
+                return;
+            case ReverseName::Ip6:
+                d.address = Bits128::Of(named);
+                DecodeBits(d, -1, settings);
+                return;
+            default: break;
+            }
+        }
+        if (text.front() != '[' && ReadIPv6(text, d.address)) {
             DecodeBits(d, -1, settings);
             return;
         }
@@ -248,11 +236,11 @@ void DecodeText(const std::string_view given, const DecodeSettings &settings, De
                           parts.length);
         length = *read;
         if (!colon) {
-            quint32 address = 0;
-            if (!ReadDottedQuad(parts.address, address))
+            const auto address = ReadStrictIPv4(parts.address);
+            if (!address)
                 return noAddress();
-            d.ipv4 = address & NetworkMask(length);
-            if (d.ipv4 != address) {
+            d.ipv4 = *address & NetworkMask(length);
+            if (d.ipv4 != *address) {
                 d.lengthRead = quint8(length);
                 return refuse(DecodeOutcome::HostBitsSet, TextForm::Ipv4, text);
             }
@@ -287,10 +275,10 @@ void DecodeText(const std::string_view given, const DecodeSettings &settings, De
         return refuse(DecodeOutcome::BadReverseName, TextForm::In4Name, name.substr(0, name.size() - 13));
     case ReverseName::None: break;
     }
-    quint32 address = 0;
-    if (!ReadDottedQuad(parts.address, address))
+    const auto address = ReadStrictIPv4(parts.address);
+    if (!address)
         return noAddress();
-    d.ipv4 = address;
+    d.ipv4 = *address;
     d.outcome = DecodeOutcome::Found;
 }
 

@@ -66,9 +66,10 @@ ReverseName ReadReverseName(std::string_view text, Ipv6Bytes &bytes, quint32 &ip
         return ReverseName::Ip6;
     }
     if (EndsWithNoCase(text, ".in-addr.arpa")) {
-        quint32 r = 0;
-        if (!ReadDottedQuad(text.substr(0, text.size() - 13), r))
+        const auto reversed = ReadStrictIPv4(text.substr(0, text.size() - 13));
+        if (!reversed)
             return ReverseName::BadIn4;
+        const quint32 r = *reversed;
         ipv4 = (r & 255) << 24 | (r >> 8 & 255) << 16 | (r >> 16 & 255) << 8 | r >> 24;
         return ReverseName::In4;
     }
