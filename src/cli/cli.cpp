@@ -362,13 +362,14 @@ void SayAt(Sink &diagnostics, std::string_view source, qint64 line, std::string_
     PutMessage(
         [&](std::string_view piece, Piece how) {
             asIs = asIs && piece.size() + 2 <= std::size_t(message + sizeof message - end)
-                   && (how == Piece::Own
-                       || ((how == Piece::Source || piece.size() <= kQuotedCharacters) && WrittenAsIs(piece)));
+                   && (how == Piece::Own || how == Piece::Source || piece.size() <= kQuotedCharacters);
             if (!asIs)
                 return;
             if (how == Piece::Quoted)
                 *end++ = '\'';
-            if (!piece.empty()) // a piece never given has no address at all
+            if (how != Piece::Own)
+                asIs = CopyIfWrittenAsIs(piece, end);
+            else if (!piece.empty()) // a piece never given has no address at all
                 std::memcpy(end, piece.data(), piece.size());
             end += piece.size();
             if (how == Piece::Quoted)
