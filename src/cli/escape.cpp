@@ -240,6 +240,7 @@ std::size_t PlainAsciiEnd(std::string_view text, std::size_t from, std::size_t s
         ++at;
     return at;
 }
+
 bool AppendEscaped(std::string &out, std::string_view text, std::size_t maxCharacters)
 {
     constexpr std::string_view kNamed = "\a\b\t\n\v\f\r\x1b\\";
