@@ -15,6 +15,16 @@ bool WellKnown(const Nat64Prefix &prefix)
 
 bool IsOriginal(const Column &column) { return column.kind == ColumnKind::Form && column.form == AddressForm::Original; }
 
+// A form's pieces into a cell one plain value at a time: copied whole, they go through
+// memory and are read back in loads that wait on the stores, on every row.
+void Put(Cell &cell, const FormPieces &pieces)
+{
+    const char *head = pieces.head.data(), *tail = pieces.tail.data();
+    const std::size_t headSize = pieces.head.size(), tailSize = pieces.tail.size();
+    cell.head = std::string_view(head, headSize);
+    cell.tail = std::string_view(tail, tailSize);
+}
+
 std::optional<AddressClass> ClassOfRead(const Decoded &d)
 {
     if (!d.network())
@@ -89,8 +99,7 @@ std::span<const Cell> CellMaker::read(std::string_view original, const Decoded &
                 const bool dot = column.form == AddressForm::DotFull || column.form == AddressForm::DotShorthand;
                 const FormPieces pieces = SpellForm(column.form, dot ? dottedText() : std::string_view(), d.ipv4,
                                                     options_.prefix, buffer);
-                cell.head = pieces.head;
-                cell.tail = pieces.tail;
+                Put(cell, pieces);
             } else if (const auto pieces = SpellNetworkForm(column.form, original, network, options_.prefix, buffer, reason_)) {
                 cell = {pieces->head, pieces->tail};
             } else {

@@ -26,6 +26,7 @@
 #include <fcntl.h>
 #include <new>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace octavane::cli {
@@ -184,7 +185,7 @@ private:
     }
 
     // A row with the original cell only; `original` is its text when not the one refused.
-    void refuse(std::string_view raw, std::string_view reason, std::optional<std::string_view> original = std::nullopt)
+    void refuse(std::string_view raw, std::string_view reason, const std::optional<std::string_view> &original = std::nullopt)
     {
         fail({}, reason, raw);
         std::string_view shown = original.value_or(raw);
@@ -250,7 +251,7 @@ private:
     }
 
     // Addresses found by --extract give rows without diagnostics, and never fail.
-    void fail(std::string_view column, std::string_view reason, std::optional<std::string_view> text)
+    void fail(std::string_view column, std::string_view reason, const std::optional<std::string_view> &text)
     {
         if (writer_.carriesErrors()) {
             std::string error(column);
@@ -268,7 +269,7 @@ private:
     }
 
     void say(std::string_view tag, std::string_view column, std::string_view reason,
-             std::optional<std::string_view> text)
+             const std::optional<std::string_view> &text)
     {
         SayAt(diagnostics_, source_, line_, tag, column, reason, text);
     }
@@ -327,7 +328,7 @@ enum class Piece { Own, Source, Reason, Quoted };
 // FILE:LINE: [TAG][COLUMN: ]REASON[: 'TEXT'], piece by piece, each to put(text, how).
 template <class Put>
 void PutMessage(Put put, std::string_view source, qint64 line, std::string_view tag, std::string_view column,
-                std::string_view reason, std::optional<std::string_view> text)
+                std::string_view reason, const std::optional<std::string_view> &text)
 {
     put(source, Piece::Source);
     char number[24] = {':'};
@@ -350,7 +351,7 @@ void PutMessage(Put put, std::string_view source, qint64 line, std::string_view 
 } // namespace
 
 void SayAt(Sink &diagnostics, std::string_view source, qint64 line, std::string_view tag, std::string_view column,
-           std::string_view reason, std::optional<std::string_view> text)
+           std::string_view reason, const std::optional<std::string_view> &text)
 {
     std::string &d = diagnostics.buffer();
     // The common message, whose texts need no escape and are not cut, is put together
@@ -362,13 +363,14 @@ void SayAt(Sink &diagnostics, std::string_view source, qint64 line, std::string_
     PutMessage(
         [&](std::string_view piece, Piece how) {
             asIs = asIs && piece.size() + 2 <= std::size_t(message + sizeof message - end)
-                   && (how == Piece::Own
-                       || ((how == Piece::Source || piece.size() <= kQuotedCharacters) && WrittenAsIs(piece)));
+                   && (how == Piece::Own || how == Piece::Source || piece.size() <= kQuotedCharacters);
             if (!asIs)
                 return;
             if (how == Piece::Quoted)
                 *end++ = '\'';
-            if (!piece.empty()) // a piece never given has no address at all
+            if (how != Piece::Own)
+                asIs = CopyIfWrittenAsIs(piece, end);
+            else if (!piece.empty()) // a piece never given has no address at all
                 std::memcpy(end, piece.data(), piece.size());
             end += piece.size();
             if (how == Piece::Quoted)
@@ -486,6 +488,18 @@ void EndOnClosedPipe(const FdDevice &out)
     std::raise(SIGPIPE);
 }
 
+// The size of the diagnostics' blocks: into a file of their own 1 MiB, as a file system
+// takes each write at a cost that a million refused lines feel; to a terminal, a pipe or
+// the rows' own file 64 KiB, so that they come as soon, and in the same order.
+std::size_t DiagnosticsBlock(int out, int err)
+{
+    struct stat errors {}, rows {};
+    if (::fstat(err, &errors) != 0 || !S_ISREG(errors.st_mode))
+        return std::size_t(64) << 10;
+    const bool shared = ::fstat(out, &rows) == 0 && rows.st_dev == errors.st_dev && rows.st_ino == errors.st_ino;
+    return shared ? std::size_t(64) << 10 : std::size_t(1) << 20;
+}
+
 // Writes the whole text, or says why not.
 bool WriteText(FdDevice &out, FdDevice &err, const std::string &text)
 {
@@ -583,7 +597,7 @@ int Run(int argc, char **argv, int in, int out, int err)
     case ParsedCommandLine::Action::Run: break;
     }
     // Diagnostics are secondary: when they cannot be written, the rows go on.
-    Sink diagnostics(errors, "standard error", std::size_t(64) << 10);
+    Sink diagnostics(errors, "standard error", DiagnosticsBlock(out, err));
     diagnostics.setLossy();
     std::string failure;
     try {

@@ -210,25 +210,31 @@ constexpr std::array<bool, 256> kPlainAscii = [] {
     return plain;
 }();
 
+// Eight bytes of a text, and whether one of them is not plain ASCII: a control, DEL,
+// a backslash or above ASCII. Exact for "one of them", which is all that is asked.
+inline std::uint64_t Word(const char *at)
+{
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    return word;
+}
+inline bool SomeNotPlain(std::uint64_t word)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+    const std::uint64_t backslash = word ^ kOnes * '\\';
+    // Above ASCII, DEL (whose next value is above), below a space, a backslash.
+    return ((word | (word + kOnes) | ((word - kOnes * 0x20) & ~word) | ((backslash - kOnes) & ~backslash)) & kHighs) != 0;
+}
+
 // Where the run of plain ASCII that starts at `from` ends, at `stop` at most: eight
-// bytes at a time while no byte of them is a control, DEL, a backslash or above ASCII
-// (a message's file name, reason and quoted text are mostly that).
+// bytes at a time (a message's file name, reason and quoted text are mostly that).
 std::size_t PlainAsciiEnd(std::string_view text, std::size_t from, std::size_t stop)
 {
-    const auto plain = [&text](std::size_t at) {
-        constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
-        // Whether some byte of x is below n (n at most 0x80): exact for "some", which is
-        // all that is asked here.
-        const auto below = [](std::uint64_t x, std::uint64_t n) { return (x - kOnes * n) & ~x & kHighs; };
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + at, 8);
-        return !((word & kHighs) | below(word, 0x20) | below(word ^ kOnes * 0x7F, 1) | below(word ^ kOnes * '\\', 1));
-    };
     std::size_t at = from;
-    while (at + 8 <= stop && plain(at))
+    while (at + 8 <= stop && !SomeNotPlain(Word(text.data() + at)))
         at += 8;
     // The last few bytes as the word that ends with them, overlapping what is known plain.
-    if (at + 8 > stop && stop - from >= 8 && plain(stop - 8))
+    if (at + 8 > stop && stop - from >= 8 && !SomeNotPlain(Word(text.data() + stop - 8)))
         return stop;
     while (at < stop && kPlainAscii[static_cast<unsigned char>(text[at])])
         ++at;
@@ -278,7 +284,30 @@ bool AppendEscaped(std::string &out, std::string_view text, std::size_t maxChara
     return false;
 }
 
-bool WrittenAsIs(std::string_view text) { return PlainAsciiEnd(text, 0, text.size()) == text.size(); }
+bool CopyIfWrittenAsIs(std::string_view text, char *to)
+{
+    // Copied and looked at in one pass, eight bytes at a time, the last word overlapping
+    // the others; one branch at the end.
+    const char *from = text.data();
+    const std::size_t size = text.size();
+    bool some = false;
+    if (size < 8) {
+        for (std::size_t at = 0; at < size; ++at) {
+            to[at] = from[at];
+            some |= !kPlainAscii[static_cast<unsigned char>(from[at])];
+        }
+        return !some;
+    }
+    const auto copy = [&](std::size_t at) {
+        const std::uint64_t word = Word(from + at);
+        std::memcpy(to + at, &word, 8);
+        some |= SomeNotPlain(word);
+    };
+    for (std::size_t at = 0; at + 8 < size; at += 8)
+        copy(at);
+    copy(size - 8);
+    return !some;
+}
 
 std::string Escaped(std::string_view text, std::size_t maxCharacters)
 {

@@ -34,8 +34,9 @@ void AppendJsonBody(Sink &out, std::string_view text);
 constexpr std::size_t kQuotedCharacters = 256;
 bool AppendEscaped(std::string &out, std::string_view text, std::size_t maxCharacters = std::string::npos);
 std::string Escaped(std::string_view text, std::size_t maxCharacters = std::string::npos);
-// Whether AppendEscaped writes the text as it is: printable ASCII but the backslash.
-bool WrittenAsIs(std::string_view text);
+// Copies the text to `to`, which has room for it, and says whether AppendEscaped writes
+// it as it is (printable ASCII but the backslash); else what was copied is of no use.
+bool CopyIfWrittenAsIs(std::string_view text, char *to);
 // 'TEXT' escaped; when longer than kQuotedCharacters, cut and followed by its length:
 // '1.2.3…' (200,000,000 bytes).
 void AppendQuoted(std::string &out, std::string_view text);

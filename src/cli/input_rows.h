@@ -35,7 +35,7 @@ bool ReadInput(const std::string &path, int in, const Options &options, InputRow
 
 // FILE:LINE: [TAG][COLUMN: ]REASON[: 'TEXT'], escaped for a terminal.
 void SayAt(Sink &diagnostics, std::string_view source, qint64 line, std::string_view tag, std::string_view column,
-           std::string_view reason, std::optional<std::string_view> text);
+           std::string_view reason, const std::optional<std::string_view> &text);
 
 // The writer of the output rows for these options: with --input, the records first.
 std::unique_ptr<class Writer> MakeRowWriter(const Options &options, Sink &out);

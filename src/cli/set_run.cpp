@@ -151,7 +151,7 @@ private:
             SayAt(diagnostics_, source_, line_, "warning: ", column, reason, std::nullopt);
     }
 
-    void fail(std::string_view column, std::string_view reason, std::optional<std::string_view> raw)
+    void fail(std::string_view column, std::string_view reason, const std::optional<std::string_view> &raw)
     {
         failed_ = true;
         if (!options_.quiet)

@@ -27,7 +27,8 @@ std::optional<quint32> WordIPv4Refusal(std::string_view text, std::string &reaso
     // The reason is written into `reason` as it is: its room is reused from line to line.
     // A refused line is read in one pass, and its reason written in at most three pieces.
     const auto say = [&reason](std::string_view before, std::string_view piece = {}, std::string_view after = {}) {
-        reason.assign(before).append(piece).append(after);
+        reason.clear();
+        reason.append(before).append(piece).append(after);
         return std::nullopt;
     };
     int dots = 0;
@@ -36,11 +37,11 @@ std::optional<quint32> WordIPv4Refusal(std::string_view text, std::string &reaso
     if (dots != 3)
         return say("expected four numbers separated by dots");
     quint32 address = 0;
-    const char *p = text.data();
-    for (int n = 0; n < 4; ++n, ++p) { // past the dot that ends each piece
+    const char *p = text.data(), *const end = p + text.size();
+    for (int n = 0; n < 4; ++n, p += p != end) { // past the dot that ends each piece
         const char *const start = p;
         unsigned value = 0;
-        for (; p != text.data() + text.size() && *p != '.'; ++p) {
+        for (; p != end && *p != '.'; ++p) {
             if (value <= 9999)
                 value = value * 10 + unsigned(*p - '0');
         }

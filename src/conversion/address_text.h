@@ -17,9 +17,12 @@ namespace octavane {
 // leading zero. On failure, reason says why in words.
 std::optional<quint32> ReadStrictIPv4(QStringView text, QString &reason);
 inline std::optional<quint32> ReadStrictIPv4(std::string_view utf8, std::string &reason);
-// The same without a reason, for readers that word their refusals afterwards if at all:
-// it allocates nothing.
+// The same for a caller that needs no reason: nothing is worded.
 inline std::optional<quint32> ReadStrictIPv4(std::string_view utf8);
+// The same as one number, -1 for a text that is no address: returned in a register,
+// where an optional that a call returns is put together in memory and read back in one
+// load that waits on the two stores.
+inline qint64 StrictIPv4Value(std::string_view utf8);
 // The reading of a text that the one pass below refused, with the reason written into
 // `reason` when it is no strict IPv4 address.
 std::optional<quint32> WordIPv4Refusal(std::string_view text, std::string &reason);
@@ -41,12 +44,11 @@ QString FormatIPv6(const Ipv6Bytes &address, bool dottedTail = false);
 inline constexpr std::size_t kMaxIPv6Length = 45;
 char *WriteIPv6(const Ipv6Bytes &address, bool dottedTail, char *out);
 
-// Inline: every line of a list is read through it. The common case in one pass, with
-// no room on the stack for the reason, which is worded only for a text that is refused.
-// How many digits each number has is never branched on (no processor could guess it
-// for a list of addresses): it is worked out in arithmetic, so that every text that is
-// an address takes the same path.
-inline std::optional<quint32> ReadStrictIPv4(std::string_view utf8)
+// Inline: every line of a list is read through it. One pass, and no reason: that is
+// worded only for a text that is refused. How many digits each number has is never
+// branched on (no processor could guess it for a list of addresses): it is worked out
+// in arithmetic, so that every text that is an address takes the same path.
+inline qint64 StrictIPv4Value(std::string_view utf8)
 {
     const char *p = utf8.data(), *const end = p + utf8.size();
     // The value of the digit at p[i]; 10 or more for any other byte.
@@ -63,12 +65,12 @@ inline std::optional<quint32> ReadStrictIPv4(std::string_view utf8)
     unsigned value = 0;
     for (int n = 0; n < 3; ++n) { // each with its dot; a text that is an address has three bytes left here
         if (end - p < 3)
-            return std::nullopt;
+            return -1;
         const unsigned b = digit(1), c = digit(2);
         const unsigned two = b <= 9, three = two & (c <= 9);
         const std::ptrdiff_t length = 1 + two + three;
         if (!number(digit(0), b, c, two, three, value) || length >= end - p || p[length] != '.')
-            return std::nullopt;
+            return -1;
         address = address << 8 | value;
         p += length + 1;
     }
@@ -76,11 +78,17 @@ inline std::optional<quint32> ReadStrictIPv4(std::string_view utf8)
     // second at length / 2 and the last at length - 1.
     const std::ptrdiff_t length = end - p;
     if (length < 1 || length > 3)
-        return std::nullopt;
+        return -1;
     const unsigned b = digit(length / 2), c = digit(length - 1);
     if (!number(digit(0), b, c, length > 1, length == 3, value) || b > 9 || c > 9)
-        return std::nullopt;
-    return address << 8 | value;
+        return -1;
+    return qint64(address << 8 | value);
+}
+
+inline std::optional<quint32> ReadStrictIPv4(std::string_view utf8)
+{
+    const qint64 value = StrictIPv4Value(utf8);
+    return value < 0 ? std::nullopt : std::optional(quint32(value));
 }
 
 inline std::optional<quint32> ReadStrictIPv4(std::string_view utf8, std::string &reason)

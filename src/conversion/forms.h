@@ -87,30 +87,18 @@ inline constexpr std::size_t kMaxFormBuffer = kMaxEmbeddingLength;
 inline FormPieces SpellForm(AddressForm form, std::string_view text, quint32 address, const Nat64Prefix &prefix,
                             char *buffer)
 {
-    // The pieces' starts and lengths as plain values, put together in one place: pieces
-    // made in each case are kept in memory and copied with loads that wait on the stores.
-    const char *head = buffer, *tail = nullptr;
-    std::size_t headSize = 0, tailSize = 0;
+    const auto hexGroups = [&] { return std::string_view(buffer, std::size_t(WriteHexGroups(address, buffer) - buffer)); };
     switch (form) {
-    case AddressForm::Original:
-        head = text.data();
-        headSize = text.size();
-        break;
-    case AddressForm::Full:
-    case AddressForm::Shorthand:
-    case AddressForm::DotFull:
-    case AddressForm::DotShorthand: {
-        const bool full = form == AddressForm::Full || form == AddressForm::DotFull;
-        head = full ? kFullPrefixText.data() : kShortPrefixText.data();
-        headSize = full ? kFullPrefixText.size() : kShortPrefixText.size();
-        const bool dot = form == AddressForm::DotFull || form == AddressForm::DotShorthand;
-        tail = dot ? text.data() : buffer;
-        tailSize = dot ? text.size() : std::size_t(WriteHexGroups(address, buffer) - buffer);
-        break;
+    case AddressForm::Original: return {text, {}};
+    case AddressForm::Full: return {kFullPrefixText, hexGroups()};
+    case AddressForm::Shorthand: return {kShortPrefixText, hexGroups()};
+    case AddressForm::DotFull: return {kFullPrefixText, text};
+    case AddressForm::DotShorthand: return {kShortPrefixText, text};
+    default: {
+        const char *end = WriteEmbedding(*Info(form).embedding, address, prefix, buffer);
+        return {std::string_view(buffer, std::size_t(end - buffer)), {}};
     }
-    default: headSize = std::size_t(WriteEmbedding(*Info(form).embedding, address, prefix, buffer) - buffer); break;
     }
-    return {std::string_view(head, headSize), std::string_view(tail, tailSize)};
 }
 
 // Appends a compatible form (or the text itself), spelled as above.

@@ -30,8 +30,7 @@ bool IsIPv4(std::string_view text)
     for (const char c : text)
         if ((c < '0' || c > '9') && c != '.')
             return false;
-    std::string unused;
-    return ReadStrictIPv4(text, unused).has_value();
+    return ReadStrictIPv4(text).has_value();
 }
 
 // A run without its sentence-ending dots.

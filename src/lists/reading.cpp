@@ -18,10 +18,10 @@ bool ReadRange(std::string_view text, TextReading &reading)
     const std::size_t dash = text.find('-');
     if (dash == std::string_view::npos)
         return false;
-    std::string reason;
-    const auto first = ReadStrictIPv4(text.substr(0, dash), reason);
+    const auto first = ReadStrictIPv4(text.substr(0, dash));
     if (!first)
         return false;
+    std::string reason;
     const auto last = ReadStrictIPv4(text.substr(dash + 1), reason);
     if (!last) {
         Refuse(reading, "the end of the range is no address: " + reason);
@@ -51,7 +51,7 @@ void ReadText(std::string_view text, const ReadingSettings &settings, TextReadin
                 return;
             return Refuse(reading, NoIpv4Reason(text, d));
         }
-    } else if (const auto address = ReadStrictIPv4(text, reading.reason)) {
+    } else if (const auto address = ReadStrictIPv4(text)) {
         d = {};
         d.outcome = DecodeOutcome::Found;
         d.ipv4 = *address;
@@ -66,7 +66,9 @@ void ReadText(std::string_view text, const ReadingSettings &settings, TextReadin
         d.ipv4 = network->first;
         d.length = network->length;
     } else {
-        return Refuse(reading, std::move(reading.reason));
+        reading.is = TextReading::Is::Refused; // worded only now: a text that is a network was read once
+        WordIPv4Refusal(text, reading.reason);
+        return;
     }
     reading.is = d.network() ? TextReading::Is::Network : TextReading::Is::Address;
     reading.last = d.network() ? Ipv4Network{d.ipv4, d.length}.last() : d.ipv4;
