@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <charconv>
-#include <cstring>
 
 namespace octavane {
 namespace {
@@ -168,8 +167,11 @@ bool ReadIPv6(std::string_view text, Bits128 &bits)
         // the last ones from a copy with room after them.
         char last[4] = {};
         const char *q = p;
-        if (end - p < 4)
-            q = static_cast<const char *>(std::memcpy(last, p, std::size_t(end - p)));
+        if (end - p < 4) {
+            for (std::ptrdiff_t i = 0; i < end - p; ++i)
+                last[i] = p[i];
+            q = last;
+        }
         const unsigned d0 = hex(q[0]), d1 = hex(q[1]), d2 = hex(q[2]), d3 = hex(q[3]);
         const int digits = std::countr_one(unsigned(d0 < 16) | unsigned(d1 < 16) << 1 | unsigned(d2 < 16) << 2
                                            | unsigned(d3 < 16) << 3);

@@ -120,7 +120,8 @@ Parts Split(std::string_view text, std::size_t slash)
 
 // The address or the network of the embedding of the IPv6 address in d.address.
 // `length` is the network's, or -1 for an address.
-void DecodeBits(Decoded &d, int length, const DecodeSettings &settings)
+// Flattened: the embedding found and its bits taken in one body, for every address decoded.
+[[gnu::flatten]] void DecodeBits(Decoded &d, int length, const DecodeSettings &settings)
 {
     const Bits128 &bits = d.address;
     Placement p;
@@ -172,7 +173,7 @@ void DecodeText(const std::string_view given, const DecodeSettings &settings, De
     // The common texts in one pass: an IPv4 address, a reverse name, an IPv6 address
     // alone; the rest as the general reading below finds them.
     if (!text.empty()) {
-        if (unsigned(text.front() - '0') <= 9) {
+        if (text.size() <= 15 && unsigned(text.front() - '0') <= 9) { // "255.255.255.255" at most
             if (const auto ipv4 = ReadStrictIPv4(text)) {
                 d.outcome = DecodeOutcome::Found;
                 d.ipv4 = *ipv4;
@@ -336,6 +337,12 @@ Decoded Decode(std::string_view text, const DecodeSettings &settings)
     Decoded d;
     DecodeText(text, settings, d);
     return d;
+}
+
+void Decode(std::string_view text, const DecodeSettings &settings, Decoded &decoded)
+{
+    decoded = {};
+    DecodeText(text, settings, decoded);
 }
 
 std::string NoIpv4Reason(std::string_view text, const Decoded &d)

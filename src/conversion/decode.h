@@ -111,6 +111,9 @@ struct Decoded {
 // in-addr.arpa name of four numbers, or a strict IPv4 address or network. Blanks and
 // tabs around the text are ignored.
 Decoded Decode(std::string_view text, const DecodeSettings &settings);
+// The same into `decoded`, all of it made anew: for a caller that keeps one, which a
+// copy of a Decoded just returned would make wait on the stores that made it.
+void Decode(std::string_view text, const DecodeSettings &settings, Decoded &decoded);
 
 // Why a text gave no IPv4 address, in words ("no IPv4 address inside '2001:db8::1': it is
 // a documentation address"; the address quoted, so that "2001:db8:100::" and the colon

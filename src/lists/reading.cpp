@@ -45,7 +45,7 @@ void ReadText(std::string_view text, const ReadingSettings &settings, TextReadin
     const auto range = [&] { return text.find('-') != std::string_view::npos && ReadRange(text, reading); };
     Decoded &d = reading.decoded;
     if (settings.decode) {
-        d = Decode(text, settings.decodeSettings);
+        Decode(text, settings.decodeSettings, d);
         if (!d.ok()) {
             if (range())
                 return;
