@@ -224,7 +224,7 @@ private:
         if (family == Family::Ipv6)
             return write(cells_.refused(text, row_));
         Decoded d;
-        d.problem = NoIpv4::None;
+        d.outcome = DecodeOutcome::Found;
         d.ipv4 = quint32(first);
         d.length = length == 32 ? -1 : length;
         write(cells_.read(text, d, row_, *this));

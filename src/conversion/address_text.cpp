@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstring>
 
 namespace octavane {
 namespace {
@@ -140,72 +142,83 @@ QString FormatIPv6(const Ipv6Bytes &address, bool dottedTail)
     return QString::fromLatin1(text, WriteIPv6(address, dottedTail, text) - text);
 }
 
-bool ReadIPv6(std::string_view text, Ipv6Bytes &bytes)
+bool ReadIPv6(std::string_view text, Bits128 &bits)
 {
-    std::uint16_t groups[8];
-    int count = 0, gap = -1;
-    std::size_t at = 0;
-    const std::size_t size = text.size();
-    if (size < 2)
+    // No IPv6 text is longer than kMaxIPv6Length (six groups of four and a dotted tail).
+    if (text.size() < 2 || text.size() > kMaxIPv6Length)
         return false;
-    if (text[0] == ':') {
-        if (text[1] != ':')
+    const char *p = text.data(), *const end = p + text.size();
+    const auto hex = [](char c) { return unsigned(static_cast<unsigned char>(kHex[static_cast<unsigned char>(c)])); };
+    // The groups read, the last one lowest: all of them, or those after "::" with the ones
+    // before it in `head`.
+    Bits128 read, head;
+    int count = 0, gap = -1;
+    if (*p == ':') {
+        if (p[1] != ':')
             return false;
         gap = 0;
-        at = 2;
+        p += 2;
     }
-    while (at < size) {
-        // One group, or the dotted tail.
-        std::size_t end = at;
-        unsigned value = 0;
-        bool dotted = false;
-        while (end < size && text[end] != ':') {
-            const int digit = HexValue(text[end]);
-            if (digit < 0) {
-                if (text[end] != '.')
-                    return false;
-                dotted = true;
-                break;
-            }
-            value = value << 4 | unsigned(digit);
-            ++end;
-        }
-        if (dotted) {
-            std::string reason;
-            const auto v4 = ReadStrictIPv4(text.substr(at), reason);
-            if (!v4 || count > 6)
+    while (p != end) {
+        // The four bytes a group may have, looked at together without a branch for each;
+        // the last ones from a copy with room after them.
+        char last[4] = {};
+        const char *q = p;
+        if (end - p < 4)
+            q = static_cast<const char *>(std::memcpy(last, p, std::size_t(end - p)));
+        const unsigned d0 = hex(q[0]), d1 = hex(q[1]), d2 = hex(q[2]), d3 = hex(q[3]);
+        const int digits = std::countr_one(unsigned(d0 < 16) | unsigned(d1 < 16) << 1 | unsigned(d2 < 16) << 2
+                                           | unsigned(d3 < 16) << 3);
+        const char *const after = p + digits;
+        if (after != end && *after == '.') { // the dotted tail, from the group's first byte
+            const auto v4 = ReadStrictIPv4(std::string_view(p, std::size_t(end - p)));
+            if (count > 6 || !v4)
                 return false;
-            groups[count++] = std::uint16_t(*v4 >> 16);
-            groups[count++] = std::uint16_t(*v4 & 0xFFFF);
-            at = size;
+            read = {read.high << 32 | read.low >> 32, read.low << 32 | *v4};
+            count += 2;
             break;
         }
-        if (end == at || end - at > 4 || count == 8)
+        if (digits == 0 || count == 8)
             return false;
-        groups[count++] = std::uint16_t(value);
-        if (end == size) {
-            at = size;
+        const unsigned value = ((d0 & 15) << 12 | (d1 & 15) << 8 | (d2 & 15) << 4 | (d3 & 15)) >> (16 - 4 * digits);
+        read = {read.high << 16 | read.low >> 48, read.low << 16 | value};
+        ++count;
+        p = after;
+        if (p == end)
             break;
-        }
-        at = end + 1; // past the colon
-        if (at < size && text[at] == ':') {
+        if (*p != ':' || ++p == end) // no other byte (nor a fifth digit), nor a single colon at the end
+            return false;
+        if (*p == ':') {
             if (gap >= 0)
                 return false;
             gap = count;
-            ++at;
-        } else if (at == size) {
-            return false; // a single colon at the end
+            head = read;
+            read = {};
+            ++p;
         }
     }
-    if (gap < 0 ? count != 8 : count > 7)
-        return false;
-    const int shift = gap < 0 ? 0 : 8 - count;
-    bytes = {};
-    for (int i = 0; i < count; ++i) {
-        const int target = gap >= 0 && i >= gap ? i + shift : i;
-        bytes[std::size_t(2 * target)] = std::uint8_t(groups[i] >> 8);
-        bytes[std::size_t(2 * target + 1)] = std::uint8_t(groups[i]);
+    if (gap < 0) {
+        bits = read;
+        return count == 8;
     }
+    if (count > 7)
+        return false;
+    // The groups before "::" move up past the zero groups and those after it.
+    const int shift = 16 * (8 - gap);
+    if (shift >= 64)
+        head = {shift == 128 ? 0 : head.low << (shift - 64), 0};
+    else
+        head = {head.high << shift | head.low >> (64 - shift), head.low << shift};
+    bits = {head.high | read.high, head.low | read.low};
+    return true;
+}
+
+bool ReadIPv6(std::string_view text, Ipv6Bytes &bytes)
+{
+    Bits128 bits;
+    if (!ReadIPv6(text, bits))
+        return false;
+    bytes = bits.bytes();
     return true;
 }
 

@@ -33,6 +33,7 @@ char *WriteDotted(quint32 address, char *out);
 // anywhere stands for one or more zero groups; the last 32 bits may be written as a
 // strict dotted IPv4 address. Nothing else: no blanks, brackets, zone or length.
 bool ReadIPv6(std::string_view text, Ipv6Bytes &bytes);
+bool ReadIPv6(std::string_view text, Bits128 &bits);
 // The value of a hex digit in either case; -1 for any other byte.
 int HexValue(char c);
 // RFC 5952 text: lower case, no leading zeros, the longest run of two or more zero

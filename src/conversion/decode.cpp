@@ -1,5 +1,6 @@
 #include "decode.h"
 
+#include "conversion/address_text.h"
 #include "conversion/ipv6_class.h"
 #include "conversion/ipv4_network.h"
 #include "conversion/reverse_names.h"
@@ -40,34 +41,37 @@ bool Under(const Bits128 &bits, const Ipv6Bytes &prefix, int length)
     return bits.sameFirst(Bits128::Of(prefix), length);
 }
 
-// The bytes that change how a text is read, as bits.
-constexpr unsigned kColon = 1, kPercent = 2, kSlash = 4;
+// The bytes that change how a text is read, as bits; and whether a byte other than a
+// digit, a dot or '/' is there, which an IPv4 address or network does not have.
+constexpr unsigned kColon = 1, kPercent = 2, kSlash = 4, kNotIpv4 = 8;
 constexpr std::array<unsigned char, 256> kMarks = [] {
     std::array<unsigned char, 256> marks{};
-    marks[':'] = kColon;
-    marks['%'] = kPercent;
-    marks['/'] = kSlash;
+    for (int c = 0; c < 256; ++c)
+        marks[std::size_t(c)] = (c >= '0' && c <= '9') || c == '.' || c == '/' ? 0 : kNotIpv4;
+    marks[':'] |= kColon;
+    marks['%'] |= kPercent;
+    marks['/'] |= kSlash;
     return marks;
 }();
 
-// Finds the embedding of an address; NoEmbedding, Nat64Bits64To71, LocalUseNat64 or None.
-NoIpv4 Locate(const Bits128 &bits, const DecodeSettings &settings, Placement &p, int &nat64Length)
+// Finds the embedding of an address; NoEmbedding, Nat64Bits64To71, LocalUseNat64 or Found.
+DecodeOutcome Locate(const Bits128 &bits, const DecodeSettings &settings, Placement &p, int &nat64Length)
 {
     const Nat64Prefix *best = nullptr;
     for (const Nat64Prefix &prefix : settings.nat64)
         if ((!best || prefix.length > best->length) && Under(bits, prefix.bytes, prefix.length))
             best = &prefix;
     if (!best && bits.high >> 16 == kLocalUseHigh)
-        return NoIpv4::LocalUseNat64; // its prefix's length is never guessed
+        return DecodeOutcome::LocalUseNat64; // its prefix's length is never guessed
     nat64Length = best ? best->length : bits.high == kWellKnownHigh && bits.low >> 32 == 0 ? 96 : 0;
     if (nat64Length) {
         p.kind = EmbeddingKind::Nat64;
         p.start = nat64Length;
-        return nat64Length == 96 || Nat64ReservedBitsZero(bits) ? NoIpv4::None : NoIpv4::Nat64Bits64To71;
+        return nat64Length == 96 || Nat64ReservedBitsZero(bits) ? DecodeOutcome::Found : DecodeOutcome::Nat64Bits64To71;
     }
     if (const auto &rd = settings.sixRd; rd && Under(bits, rd->prefix, rd->prefixLength)) {
         p = {EmbeddingKind::SixRd, rd->prefixLength, rd->ipv4Length, rd->ipv4Prefix, false};
-        return NoIpv4::None;
+        return DecodeOutcome::Found;
     }
     if (bits.high == 0 && bits.low >> 32 == 0xFFFF)
         p.kind = EmbeddingKind::Mapped;
@@ -82,8 +86,8 @@ NoIpv4 Locate(const Bits128 &bits, const DecodeSettings &settings, Placement &p,
     else if ((bits.low >> 32 | 0x02000000) == 0x02005EFE)
         p.kind = EmbeddingKind::Isatap;
     else
-        return NoIpv4::NoEmbedding;
-    return NoIpv4::None;
+        return DecodeOutcome::NoEmbedding;
+    return DecodeOutcome::Found;
 }
 
 // The address part of a text without its blanks, brackets, port or length.
@@ -114,37 +118,42 @@ Parts Split(std::string_view text, std::size_t slash)
     return parts;
 }
 
-Decoded Fail(NoIpv4 problem)
-{
-    Decoded d;
-    d.problem = problem;
-    return d;
-}
-
-// An address or a network of an IPv6 address's embedding.
+// The address or the network of the embedding of the IPv6 address in d.address.
 // `length` is the network's, or -1 for an address.
-Decoded DecodeBits(const Bits128 &bits, int length, const DecodeSettings &settings)
+void DecodeBits(Decoded &d, int length, const DecodeSettings &settings)
 {
-    Decoded d;
+    const Bits128 &bits = d.address;
     Placement p;
     int nat64Length = 0;
-    if (const NoIpv4 problem = Locate(bits, settings, p, nat64Length); problem != NoIpv4::None)
-        return Fail(problem);
-    // ::/128 and ::1/128 are the addresses :: and ::1, not networks of one compatible address.
-    if (p.kind == EmbeddingKind::Compatible && (length < 0 || length == 128) && bits.low <= 1)
-        return Fail(bits.low ? NoIpv4::Loopback : NoIpv4::Unspecified);
-    if (length >= 0 && !bits.zeroFrom(length))
-        return Fail(NoIpv4::HostBitsSet);
-    d.kind = p.kind;
+    d.outcome = Locate(bits, settings, p, nat64Length);
     d.nat64Length = quint8(nat64Length);
+    if (d.outcome != DecodeOutcome::Found)
+        return;
+    // ::/128 and ::1/128 are the addresses :: and ::1, not networks of one compatible address.
+    if (p.kind == EmbeddingKind::Compatible && (length < 0 || length == 128) && bits.low <= 1) {
+        d.outcome = bits.low ? DecodeOutcome::Loopback : DecodeOutcome::Unspecified;
+        return;
+    }
+    if (length >= 0 && !bits.zeroFrom(length)) {
+        d.outcome = DecodeOutcome::HostBitsSet;
+        d.form = TextForm::Ipv6;
+        d.lengthRead = quint8(length);
+        return;
+    }
+    d.kind = p.kind;
     if (length >= 0) {
         // The IPv4 bits the network's length covers.
         int covered = -1;
         for (int j = 0; j <= p.count(); ++j)
             if ((j == 0 ? p.start : BitOf(p, j - 1) + 1) == length)
                 covered = j;
-        if (covered < 0)
-            return Fail(NoIpv4::LengthOffIpv4);
+        if (covered < 0) {
+            d.outcome = DecodeOutcome::LengthOffIpv4;
+            d.lengthRead = quint8(length);
+            d.ipv4Start = quint8(p.start);
+            d.ipv4End = quint8(BitOf(p, p.count() - 1) + 1);
+            return;
+        }
         d.length = p.fixedBits + covered;
         d.ipv4 = Extract(bits, p) & NetworkMask(d.length);
     } else {
@@ -154,81 +163,129 @@ Decoded DecodeBits(const Bits128 &bits, int length, const DecodeSettings &settin
         d.server = bits.take(32, 32);
         d.port = quint16(~bits.take(80, 16));
     }
-    d.problem = NoIpv4::None;
-    return d;
 }
 
-Decoded DecodeText(std::string_view text, const DecodeSettings &settings, Ipv6Bytes &bytes)
+// Into `d`, as it is when made: one object all the way, never copied.
+void DecodeText(const std::string_view given, const DecodeSettings &settings, Decoded &d)
 {
-    text = TrimBlanks(text);
+    const std::string_view text = TrimBlanks(given);
+    // The common texts in one pass: an IPv4 address, a reverse name, an IPv6 address
+    // alone; the rest as the general reading below finds them.
+    if (!text.empty()) {
+        if (unsigned(text.front() - '0') <= 9) {
+            if (const auto ipv4 = ReadStrictIPv4(text)) {
+                d.outcome = DecodeOutcome::Found;
+                d.ipv4 = *ipv4;
+                return;
+            }
+        }
+        if (const char last = text.back(); last == '.' || last == 'a' || last == 'A') {
+            Ipv6Bytes named{};
+            switch (ReadReverseName(text.substr(0, text.size() - (last == '.')), named, d.ipv4)) {
+            case ReverseName::In4:
+                d.outcome = DecodeOutcome::Found;
+                d.kind = EmbeddingKind::Ptr4;
+                return;
+            case ReverseName::Ip6:
+                d.address = Bits128::Of(named);
+                DecodeBits(d, -1, settings);
+                return;
+            default: break;
+            }
+        }
+        if (text.front() != '[' && ReadIPv6(text, d.address)) {
+            DecodeBits(d, -1, settings);
+            return;
+        }
+    }
     unsigned seen = 0; // which of the bytes that change the reading the text holds
     for (const char c : text)
         seen |= kMarks[static_cast<unsigned char>(c)];
     const bool colon = seen & kColon, percent = seen & kPercent;
     const std::size_t slash = seen & kSlash ? text.find('/') : std::string_view::npos;
     const Parts parts = Split(text, slash);
-    if (percent && colon && parts.address.find('%') != std::string_view::npos)
-        return Fail(NoIpv4::ZoneIndex);
+    const auto refuse = [&d, given](DecodeOutcome outcome, TextForm form = TextForm::Other, std::string_view piece = {}) {
+        d.outcome = outcome;
+        d.form = form;
+        d.piece = {piece.empty() ? 0 : quint32(piece.data() - given.data()), quint32(piece.size())};
+    };
+    // No address: IPv6 text (in brackets, perhaps with a port) that is none, a text of
+    // digits and dots that is no IPv4 address, or neither.
+    const auto noAddress = [&] {
+        if (parts.bracketed || colon)
+            return refuse(DecodeOutcome::NotAnAddress, parts.hasPort ? TextForm::Ipv6AndPort : TextForm::Ipv6);
+        return seen & kNotIpv4 ? refuse(DecodeOutcome::NotAnAddress)
+                               : refuse(DecodeOutcome::NotAnAddress, TextForm::Ipv4, parts.address);
+    };
+    if (const std::size_t zone = percent && colon ? parts.address.find('%') : std::string_view::npos;
+        zone != std::string_view::npos)
+        return refuse(DecodeOutcome::ZoneIndex, TextForm::Ipv6, parts.address.substr(zone));
     if (parts.hasPort) {
-        const auto port = parts.port.starts_with(':') ? ReadLength(parts.port.substr(1), 65535) : std::nullopt;
+        if (!parts.port.starts_with(':'))
+            return noAddress();
+        const auto port = ReadLength(parts.port.substr(1), 65535);
         if (!port || *port == 0)
-            return Fail(parts.port.starts_with(':') ? NoIpv4::BadPort : NoIpv4::NotAnAddress);
+            return refuse(DecodeOutcome::BadPort, TextForm::Ipv6AndPort, parts.port.substr(1));
     }
     int length = -1;
     if (parts.hasLength) {
-        const bool v6 = colon;
-        const auto read = ReadLength(parts.length, v6 ? 128 : 32);
-        if (!read)
-            return Fail(NoIpv4::BadLength);
+        const auto read = ReadLength(parts.length, colon ? 128 : 32);
+        if (!read) // the most it may be is told by what the address is
+            return refuse(DecodeOutcome::BadLength, colon && ReadIPv6(parts.address, d.address) ? TextForm::Ipv6
+                                                                                                : TextForm::Other,
+                          parts.length);
         length = *read;
-        if (!v6) {
-            std::string unused;
-            const auto address = ReadStrictIPv4(parts.address, unused);
+        if (!colon) {
+            const auto address = ReadStrictIPv4(parts.address);
             if (!address)
-                return Fail(NoIpv4::NotAnAddress);
-            if ((*address & NetworkMask(length)) != *address)
-                return Fail(NoIpv4::HostBitsSet);
-            Decoded d;
-            d.problem = NoIpv4::None;
-            d.ipv4 = *address;
+                return noAddress();
+            d.ipv4 = *address & NetworkMask(length);
+            if (d.ipv4 != *address) {
+                d.lengthRead = quint8(length);
+                return refuse(DecodeOutcome::HostBitsSet, TextForm::Ipv4, text);
+            }
+            d.outcome = DecodeOutcome::Found;
             d.length = length;
-            return d;
+            return;
         }
     }
     if (colon) {
-        if (!ReadIPv6(parts.address, bytes))
-            return Fail(NoIpv4::NotAnAddress);
-        return DecodeBits(Bits128::Of(bytes), length, settings);
+        if (!ReadIPv6(parts.address, d.address))
+            return noAddress();
+        DecodeBits(d, length, settings);
+        return;
     }
     if (parts.bracketed)
-        return Fail(NoIpv4::NotAnAddress);
-    Decoded d;
+        return noAddress();
     std::string_view name = parts.address;
     if (name.ends_with('.'))
         name.remove_suffix(1);
-    switch (ReadReverseName(name, bytes, d.ipv4)) {
-    case ReverseName::Ip6: return DecodeBits(Bits128::Of(bytes), -1, settings);
+    Ipv6Bytes named{};
+    switch (ReadReverseName(name, named, d.ipv4)) {
+    case ReverseName::Ip6:
+        d.address = Bits128::Of(named);
+        DecodeBits(d, -1, settings);
+        return;
     case ReverseName::In4:
         d.kind = EmbeddingKind::Ptr4;
-        d.problem = NoIpv4::None;
-        return d;
-    case ReverseName::BadIp6:
-    case ReverseName::BadIn4: return Fail(NoIpv4::BadReverseName);
+        d.outcome = DecodeOutcome::Found;
+        return;
+    case ReverseName::BadIp6: return refuse(DecodeOutcome::BadReverseName, TextForm::Ip6Name);
+    case ReverseName::BadIn4:
+        return refuse(DecodeOutcome::BadReverseName, TextForm::In4Name, name.substr(0, name.size() - 13));
     case ReverseName::None: break;
     }
-    std::string unused;
-    const auto address = ReadStrictIPv4(parts.address, unused);
+    const auto address = ReadStrictIPv4(parts.address);
     if (!address)
-        return Fail(NoIpv4::NotAnAddress);
+        return noAddress();
     d.ipv4 = *address;
-    d.problem = NoIpv4::None;
-    return d;
+    d.outcome = DecodeOutcome::Found;
 }
 
-std::string Ipv6Text(const Ipv6Bytes &bytes)
+std::string Ipv6Text(const Bits128 &bits)
 {
     char text[kMaxIPv6Length];
-    return std::string(text, std::size_t(WriteIPv6(bytes, false, text) - text));
+    return std::string(text, std::size_t(WriteIPv6(bits.bytes(), false, text) - text));
 }
 
 } // namespace
@@ -276,91 +333,68 @@ std::optional<SixRdDomain> ParseSixRdDomain(std::string_view text, std::string &
 
 Decoded Decode(std::string_view text, const DecodeSettings &settings)
 {
-    Ipv6Bytes bytes;
-    return DecodeText(text, settings, bytes);
+    Decoded d;
+    DecodeText(text, settings, d);
+    return d;
 }
 
-Decoded Decode(std::string_view text, const DecodeSettings &settings, Ipv6Bytes &bytes)
+std::string NoIpv4Reason(std::string_view text, const Decoded &d)
 {
-    bytes = {};
-    return DecodeText(text, settings, bytes);
-}
-
-std::string NoIpv4Reason(std::string_view text, const Decoded &decoded, const DecodeSettings &settings)
-{
-    text = TrimBlanks(text);
-    const Parts parts = Split(text, text.find('/'));
-    Ipv6Bytes bytes{};
-    const bool v6 = ReadIPv6(parts.address, bytes);
-    Ipv6Bytes named{};
-    quint32 unused = 0;
-    const ReverseName reverseName = ReadReverseName(
-        parts.address.ends_with('.') ? parts.address.substr(0, parts.address.size() - 1) : parts.address, named, unused);
-    const bool name = reverseName == ReverseName::Ip6;
-    const std::string address = v6 ? Ipv6Text(bytes) : name ? Ipv6Text(named) : std::string(parts.address);
-    const std::string inside = "no IPv4 address inside '" + address + "': ";
-    switch (decoded.problem) {
-    case NoIpv4::None: return {};
-    case NoIpv4::NotAnAddress: {
-        if (parts.bracketed || parts.address.find(':') != std::string_view::npos)
-            return parts.hasPort ? "not an address and port: expected [IPv6]:PORT" : "not an IPv6 address";
-        if (parts.address.find_first_not_of("0123456789.") == std::string_view::npos) {
-            std::string reason;
-            ReadStrictIPv4(parts.address, reason);
-            return reason;
+    const std::string piece(text.substr(std::min<std::size_t>(d.piece.at, text.size()), d.piece.size));
+    const auto inside = [&d](std::string_view why) {
+        return "no IPv4 address inside '" + Ipv6Text(d.address) + "': " + std::string(why);
+    };
+    const std::string length = std::to_string(d.lengthRead);
+    switch (d.outcome) {
+    case DecodeOutcome::Found: return {};
+    case DecodeOutcome::NotAnAddress: {
+        std::string reason;
+        switch (d.form) {
+        case TextForm::Ipv6AndPort: return "not an address and port: expected [IPv6]:PORT";
+        case TextForm::Ipv6: return "not an IPv6 address";
+        case TextForm::Ipv4: WordIPv4Refusal(piece, reason); return reason;
+        default: return "not an IPv6 address, an IPv4 address or a reverse name";
         }
-        return "not an IPv6 address, an IPv4 address or a reverse name";
     }
-    case NoIpv4::ZoneIndex:
-        return "a zone index ('" + std::string(parts.address.substr(std::min(parts.address.find('%'), parts.address.size())))
-               + "') names a link, not an address";
-    case NoIpv4::BadPort: return "not a port from 1 to 65535: '" + std::string(parts.port.substr(1)) + "'";
-    case NoIpv4::BadReverseName: {
-        if (reverseName == ReverseName::BadIp6)
+    case DecodeOutcome::ZoneIndex: return "a zone index ('" + piece + "') names a link, not an address";
+    case DecodeOutcome::BadPort: return "not a port from 1 to 65535: '" + piece + "'";
+    case DecodeOutcome::BadReverseName: {
+        if (d.form == TextForm::Ip6Name)
             return "an ip6.arpa name of an address has 32 nibbles";
         // Four labels that are no strict numbers say which one is wrong.
-        const std::string_view numbers = parts.address.substr(0, parts.address.size() - (parts.address.ends_with('.') ? 14 : 13));
         std::string reason;
-        if (std::count(numbers.begin(), numbers.end(), '.') == 3 && !ReadStrictIPv4(numbers, reason))
+        if (std::count(piece.begin(), piece.end(), '.') == 3 && !WordIPv4Refusal(piece, reason))
             return "an in-addr.arpa name of an address has four numbers 0 to 255: " + reason;
         return "an in-addr.arpa name of an address has four numbers";
     }
-    case NoIpv4::BadLength:
-        return "the length must be a number from 0 to " + std::string(v6 ? "128" : "32")
-               + " without leading zeros: '" + std::string(parts.length) + "'";
-    case NoIpv4::HostBitsSet: {
-        if (!v6) {
-            std::string reason;
-            ReadIPv4Network(text, reason);
-            return reason;
+    case DecodeOutcome::BadLength:
+        return "the length must be a number from 0 to " + std::string(d.form == TextForm::Ipv6 ? "128" : "32")
+               + " without leading zeros: '" + piece + "'";
+    case DecodeOutcome::HostBitsSet: {
+        if (d.form == TextForm::Ipv4) {
+            char network[20];
+            return "host bits set in " + piece + "; the network is "
+                   + std::string(network, WriteNetwork({d.ipv4, d.lengthRead}, network));
         }
-        const int length = std::stoi(std::string(parts.length));
-        Bits128 bits = Bits128::Of(bytes);
-        if (length <= 64)
-            bits = {length == 0 ? 0 : bits.high & ~std::uint64_t(0) << (64 - length), 0};
+        Bits128 bits = d.address;
+        if (d.lengthRead <= 64)
+            bits = {d.lengthRead == 0 ? 0 : bits.high & ~std::uint64_t(0) << (64 - d.lengthRead), 0};
         else
-            bits.low &= ~std::uint64_t(0) << (128 - length);
-        return "host bits set in " + address + "/" + std::string(parts.length) + "; the network is "
-               + Ipv6Text(bits.bytes()) + "/" + std::string(parts.length);
+            bits.low &= ~std::uint64_t(0) << (128 - d.lengthRead);
+        return "host bits set in " + Ipv6Text(d.address) + "/" + length + "; the network is " + Ipv6Text(bits)
+               + "/" + length;
     }
-    case NoIpv4::Unspecified: return inside + "it is the unspecified address";
-    case NoIpv4::Loopback: return inside + "it is the loopback address";
-    case NoIpv4::NoEmbedding: return inside + std::string(NoEmbeddingReason(v6 ? bytes : named));
-    case NoIpv4::LocalUseNat64:
-        return inside + "it is under the local-use 64:ff9b:1::/48, whose NAT64 prefixes have any length"
-                        " (RFC 8215): name yours with --nat64-prefix";
-    case NoIpv4::Nat64Bits64To71:
-    case NoIpv4::LengthOffIpv4: {
-        Placement p;
-        int nat64Length = 0;
-        Locate(Bits128::Of(bytes), settings, p, nat64Length);
-        if (decoded.problem == NoIpv4::Nat64Bits64To71)
-            return inside + "bits 64 to 71 are not zero under its /" + std::to_string(nat64Length)
-                   + " NAT64 prefix (RFC 6052)";
-        return "the length /" + std::string(parts.length) + " does not fall on the IPv4 bits of a "
-               + std::string(KindName(p.kind)) + " address (/" + std::to_string(p.start) + " to /"
-               + std::to_string(BitOf(p, p.count() - 1) + 1) + ")";
-    }
+    case DecodeOutcome::Unspecified: return inside("it is the unspecified address");
+    case DecodeOutcome::Loopback: return inside("it is the loopback address");
+    case DecodeOutcome::NoEmbedding: return inside(NoEmbeddingReason(d.address.bytes()));
+    case DecodeOutcome::LocalUseNat64:
+        return inside("it is under the local-use 64:ff9b:1::/48, whose NAT64 prefixes have any length"
+                      " (RFC 8215): name yours with --nat64-prefix");
+    case DecodeOutcome::Nat64Bits64To71:
+        return inside("bits 64 to 71 are not zero under its /" + std::to_string(d.nat64Length) + " NAT64 prefix (RFC 6052)");
+    case DecodeOutcome::LengthOffIpv4:
+        return "the length /" + length + " does not fall on the IPv4 bits of a " + std::string(KindName(d.kind))
+               + " address (/" + std::to_string(d.ipv4Start) + " to /" + std::to_string(d.ipv4End) + ")";
     }
     return {};
 }
@@ -371,8 +405,8 @@ std::optional<EmbeddingLayout> LocateEmbedding(const Bits128 &bits, const Decode
     int nat64Length = 0;
     if (bits.high == 0 && bits.low <= 1)
         return std::nullopt;
-    if (const NoIpv4 found = Locate(bits, settings, layout.ipv4, nat64Length);
-        found == NoIpv4::NoEmbedding || found == NoIpv4::LocalUseNat64)
+    if (const DecodeOutcome found = Locate(bits, settings, layout.ipv4, nat64Length);
+        found == DecodeOutcome::NoEmbedding || found == DecodeOutcome::LocalUseNat64)
         return std::nullopt;
     const auto first = [](int length) {
         return Bits128{length <= 0 ? 0 : ~std::uint64_t(0) << (64 - std::min(length, 64)),

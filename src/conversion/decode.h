@@ -1,7 +1,8 @@
 // The way back from IPv6: which IPv4 address an IPv6 address, a reverse name or an IPv4
 // text holds, how it is embedded, and for Teredo the server and the client's port; or
 // why there is none. IPv6 networks ("64:ff9b::c000:200/120") give the IPv4 network
-// inside. Decode allocates nothing; only the reason, asked for afterwards, does.
+// inside. Decode allocates nothing, and keeps what a refusal's reason needs; only the
+// reason, worded afterwards, allocates.
 #pragma once
 
 #include "conversion/embeddings.h"
@@ -70,20 +71,38 @@ void PutIpv4At(Bits128 &bits, const Ipv4Placement &p, quint32 ipv4);
 // The length of the IPv6 network that covers the first `covered` bits the placement carries.
 int Ipv6LengthOf(const Ipv4Placement &p, int covered);
 
-enum class NoIpv4 : std::uint8_t {
-    None, NotAnAddress, ZoneIndex, BadPort, BadReverseName, BadLength, HostBitsSet, Unspecified, Loopback,
+// What Decode found: an IPv4 address or network, or which reason there is none.
+enum class DecodeOutcome : std::uint8_t {
+    Found, NotAnAddress, ZoneIndex, BadPort, BadReverseName, BadLength, HostBitsSet, Unspecified, Loopback,
     NoEmbedding, Nat64Bits64To71, LengthOffIpv4, LocalUseNat64
+};
+// What a refused text was taken for, as its reason says: IPv6 text (with a port), an
+// IPv4 address or network, an ip6.arpa or an in-addr.arpa name, or none of these.
+enum class TextForm : std::uint8_t { Other, Ipv6, Ipv6AndPort, Ipv4, Ip6Name, In4Name };
+
+// A piece of the text Decode read: where it starts in that text, and its size.
+struct TextPiece {
+    quint32 at = 0, size = 0;
 };
 
 struct Decoded {
-    NoIpv4 problem = NoIpv4::NotAnAddress;
-    EmbeddingKind kind = EmbeddingKind::Ipv4;
-    quint32 ipv4 = 0;     // for a network, its first address
+    DecodeOutcome outcome = DecodeOutcome::NotAnAddress;
+    EmbeddingKind kind = EmbeddingKind::Ipv4; // also the embedding a length missed (LengthOffIpv4)
+    quint8 nat64Length = 0; // NAT64: the length of the prefix it was found under (also for Nat64Bits64To71)
+    // What a refusal is worded from, beside the outcome: what the text was taken for, the
+    // length it gave (HostBitsSet, LengthOffIpv4), the bits the embedding's IPv4 address
+    // spans (LengthOffIpv4), and the piece of the text the reason quotes (the zone index,
+    // the port, the length's digits, the IPv4 text that is no address, the numbers of an
+    // in-addr.arpa name, the IPv4 network with host bits set).
+    TextForm form = TextForm::Other;
+    quint8 lengthRead = 0, ipv4Start = 0, ipv4End = 0;
+    TextPiece piece;
+    quint32 ipv4 = 0;     // for a network, its first address; for an IPv4 network with host bits set, the network's
     int length = -1;      // the IPv4 network's length; -1 for an address
     quint32 server = 0;   // Teredo: the server's IPv4 address
     quint16 port = 0;     // Teredo: the client's port
-    quint8 nat64Length = 0; // NAT64: the length of the prefix it was found under
-    bool ok() const { return problem == NoIpv4::None; }
+    Bits128 address;      // the IPv6 address read (zero for an IPv4 text or an in-addr.arpa name)
+    bool ok() const { return outcome == DecodeOutcome::Found; }
     bool network() const { return length >= 0; }
 };
 
@@ -92,12 +111,10 @@ struct Decoded {
 // in-addr.arpa name of four numbers, or a strict IPv4 address or network. Blanks and
 // tabs around the text are ignored.
 Decoded Decode(std::string_view text, const DecodeSettings &settings);
-// The same, with the IPv6 address read (zero for an IPv4 text or an in-addr.arpa name).
-Decoded Decode(std::string_view text, const DecodeSettings &settings, Ipv6Bytes &bytes);
 
 // Why a text gave no IPv4 address, in words ("no IPv4 address inside '2001:db8::1': it is
 // a documentation address"; the address quoted, so that "2001:db8:100::" and the colon
-// after it stay apart). `decoded` is what Decode gave for that text.
-std::string NoIpv4Reason(std::string_view text, const Decoded &decoded, const DecodeSettings &settings);
+// after it stay apart), worded from what Decode kept: `decoded` is what it gave for `text`.
+std::string NoIpv4Reason(std::string_view text, const Decoded &decoded);
 
 } // namespace octavane

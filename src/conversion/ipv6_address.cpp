@@ -2,40 +2,6 @@
 
 namespace octavane {
 
-Bits128 Bits128::Of(const Ipv6Bytes &bytes)
-{
-    Bits128 bits;
-    for (int i = 0; i < 8; ++i) {
-        bits.high = bits.high << 8 | bytes[std::size_t(i)];
-        bits.low = bits.low << 8 | bytes[std::size_t(i + 8)];
-    }
-    return bits;
-}
-
-Ipv6Bytes Bits128::bytes() const
-{
-    Ipv6Bytes out;
-    for (int i = 0; i < 8; ++i) {
-        out[std::size_t(i)] = std::uint8_t(high >> (56 - 8 * i));
-        out[std::size_t(i + 8)] = std::uint8_t(low >> (56 - 8 * i));
-    }
-    return out;
-}
-
-quint32 Bits128::take(int start, int count) const
-{
-    if (count == 0)
-        return 0;
-    const std::uint64_t mask = (std::uint64_t(1) << count) - 1;
-    const int end = start + count; // one past the last bit
-    if (end <= 64)
-        return quint32((high >> (64 - end)) & mask);
-    if (start >= 64)
-        return quint32((low >> (128 - end)) & mask);
-    const int lowBits = end - 64;
-    return quint32(((high << lowBits) | (low >> (64 - lowBits))) & mask);
-}
-
 void Bits128::put(int start, int count, quint32 value)
 {
     if (count == 0)

@@ -3,7 +3,6 @@
 #include "conversion/address_text.h"
 
 #include <algorithm>
-#include <string>
 
 namespace octavane {
 namespace {
@@ -67,8 +66,7 @@ ReverseName ReadReverseName(std::string_view text, Ipv6Bytes &bytes, quint32 &ip
         return ReverseName::Ip6;
     }
     if (EndsWithNoCase(text, ".in-addr.arpa")) {
-        std::string reason;
-        const auto reversed = ReadStrictIPv4(text.substr(0, text.size() - 13), reason);
+        const auto reversed = ReadStrictIPv4(text.substr(0, text.size() - 13));
         if (!reversed)
             return ReverseName::BadIn4;
         const quint32 r = *reversed;

@@ -30,7 +30,7 @@ bool ReadRange(std::string_view text, TextReading &reading)
     } else {
         reading.is = TextReading::Is::Range;
         reading.decoded = {};
-        reading.decoded.problem = NoIpv4::None;
+        reading.decoded.outcome = DecodeOutcome::Found;
         reading.decoded.ipv4 = *first;
         reading.last = *last;
     }
@@ -49,11 +49,11 @@ void ReadText(std::string_view text, const ReadingSettings &settings, TextReadin
         if (!d.ok()) {
             if (range())
                 return;
-            return Refuse(reading, NoIpv4Reason(text, d, settings.decodeSettings));
+            return Refuse(reading, NoIpv4Reason(text, d));
         }
     } else if (const auto address = ReadStrictIPv4(text)) {
         d = {};
-        d.problem = NoIpv4::None;
+        d.outcome = DecodeOutcome::Found;
         d.ipv4 = *address;
     } else if (range()) {
         return;
@@ -62,7 +62,7 @@ void ReadText(std::string_view text, const ReadingSettings &settings, TextReadin
         if (!network)
             return Refuse(reading, std::move(reading.reason));
         d = {};
-        d.problem = NoIpv4::None;
+        d.outcome = DecodeOutcome::Found;
         d.ipv4 = network->first;
         d.length = network->length;
     } else {

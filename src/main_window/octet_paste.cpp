@@ -23,13 +23,14 @@ bool EndsWithArpa(const QString &text)
 
 // How the address was held: "NAT64 64:ff9b::/96", "Teredo, server 65.54.227.120 port
 // 40000"; empty for an IPv4 text.
-QString HeldBy(const Decoded &d, const Ipv6Bytes &bytes)
+QString HeldBy(const Decoded &d)
 {
     char text[16];
     switch (d.kind) {
     case EmbeddingKind::Ipv4: return {};
     case EmbeddingKind::Ptr4: return QStringLiteral("Reverse name");
     case EmbeddingKind::Nat64: {
+        const Ipv6Bytes bytes = d.address.bytes();
         Nat64Prefix prefix{{}, d.nat64Length};
         for (int bit = 0; bit < prefix.length; ++bit)
             prefix.bytes[std::size_t(bit / 8)] |= bytes[std::size_t(bit / 8)] & (0x80 >> bit % 8);
@@ -57,15 +58,14 @@ PastedText ReadPastedText(const QString &text, const DecodeSettings &settings)
     if (trimmed.isEmpty() || trimmed.size() > kLongest)
         return {};
     const std::string utf8 = trimmed.toStdString();
-    Ipv6Bytes bytes;
-    const Decoded decoded = Decode(utf8, settings, bytes);
+    const Decoded decoded = Decode(utf8, settings);
     PastedText pasted;
     char dotted[16];
     if (decoded.ok() && !decoded.network()) {
         pasted.is = PastedText::Is::Address;
         for (int i = 0; i < 4; ++i)
             pasted.octets[std::size_t(i)] = QString::number(decoded.ipv4 >> (24 - 8 * i) & 0xFF);
-        if (const QString by = HeldBy(decoded, bytes); !by.isEmpty())
+        if (const QString by = HeldBy(decoded); !by.isEmpty())
             pasted.note = by + QStringLiteral(" \u2192 ") + QLatin1String(dotted, WriteDotted(decoded.ipv4, dotted) - dotted);
         return pasted;
     }
@@ -76,8 +76,8 @@ PastedText ReadPastedText(const QString &text, const DecodeSettings &settings)
         pasted.note = QStringLiteral("No IPv4 address inside '%1': it is a network (%2/%3).")
                           .arg(trimmed, QLatin1String(dotted, WriteDotted(decoded.ipv4, dotted) - dotted))
                           .arg(decoded.length);
-    } else if (decoded.problem != NoIpv4::NotAnAddress) {
-        const QString reason = QString::fromStdString(NoIpv4Reason(utf8, decoded, settings));
+    } else if (decoded.outcome != DecodeOutcome::NotAnAddress) {
+        const QString reason = QString::fromStdString(NoIpv4Reason(utf8, decoded));
         pasted.note = reason.left(1).toUpper() + reason.mid(1) + u'.';
     } else {
         return {}; // neither IPv4 nor IPv6

@@ -111,7 +111,7 @@ void TestDecode::decodes()
     QFETCH(QString, teredo);
     const DecodeSettings s = Settings(settings);
     const Decoded d = Decode(text.toStdString(), s);
-    QVERIFY2(d.ok(), NoIpv4Reason(text.toStdString(), d, s).c_str());
+    QVERIFY2(d.ok(), NoIpv4Reason(text.toStdString(), d).c_str());
     QCOMPARE(QString::fromLatin1(KindName(d.kind)), kind);
     const QStringList network = ipv4.split(u'/');
     QCOMPARE(d.ipv4, V4(qPrintable(network[0])));
@@ -172,7 +172,7 @@ void TestDecode::noIpv4()
     const DecodeSettings s = Settings(settings);
     const Decoded d = Decode(text.toStdString(), s);
     QVERIFY(!d.ok());
-    QCOMPARE(QString::fromStdString(NoIpv4Reason(text.toStdString(), d, s)), reason);
+    QCOMPARE(QString::fromStdString(NoIpv4Reason(text.toStdString(), d)), reason);
 }
 
 void TestDecode::classes_data()

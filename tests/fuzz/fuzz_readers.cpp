@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string_view text(bytes.data(), std::size_t(bytes.size()));
     const DecodeSettings settings;
     const Decoded decoded = Decode(text, settings);
-    if (!decoded.ok() && NoIpv4Reason(text, decoded, settings).empty())
+    if (!decoded.ok() && NoIpv4Reason(text, decoded).empty())
         std::abort();
     ReadingSettings reading;
     reading.decode = data[1] & 4;
