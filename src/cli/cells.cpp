@@ -65,7 +65,7 @@ std::span<const Cell> CellMaker::refused(std::string_view original, qint64 line)
         if (annotation(column, cell))
             continue;
         if (IsOriginal(column))
-            cell = {original, {}};
+            cell.head = original; // into the cell made empty above, field by field
         else if (column.kind == ColumnKind::Line)
             cell = numberCell(c, line);
         cell.plain = !IsOriginal(column);
@@ -94,7 +94,7 @@ std::span<const Cell> CellMaker::read(std::string_view original, const Decoded &
         switch (column.kind) {
         case ColumnKind::Form: {
             if (IsOriginal(column)) {
-                cell = {original, {}};
+                cell.head = original;
             } else if (!d.network()) {
                 const bool dot = column.form == AddressForm::DotFull || column.form == AddressForm::DotShorthand;
                 const FormPieces pieces = SpellForm(column.form, dot ? dottedText() : std::string_view(), d.ipv4,

@@ -21,21 +21,19 @@ constexpr std::array<signed char, 256> kHex = [] {
 
 int HexValue(char c) { return kHex[static_cast<unsigned char>(c)]; }
 
-std::optional<quint32> WordIPv4Refusal(std::string_view text, std::string &reason)
+void WordIPv4Refusal(std::string_view text, std::string &reason)
 {
     // The reason is written into `reason` as it is: its room is reused from line to line.
     // A refused line is read in one pass, and its reason written in at most three pieces.
     const auto say = [&reason](std::string_view before, std::string_view piece = {}, std::string_view after = {}) {
         reason.clear();
         reason.append(before).append(piece).append(after);
-        return std::nullopt;
     };
     int dots = 0;
     for (const char c : text)
         dots += c == '.';
     if (dots != 3)
         return say("expected four numbers separated by dots");
-    quint32 address = 0;
     const char *p = text.data(), *const end = p + text.size();
     for (int n = 0; n < 4; ++n, p += p != end) { // past the dot that ends each piece
         const char *const start = p;
@@ -60,9 +58,7 @@ std::optional<quint32> WordIPv4Refusal(std::string_view text, std::string &reaso
             return say(std::string_view(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits)),
                        " is more than 255");
         }
-        address = address << 8 | value;
     }
-    return address;
 }
 
 std::optional<quint32> ReadStrictIPv4(QStringView text, QString &reason)

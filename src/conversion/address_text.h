@@ -23,9 +23,9 @@ inline std::optional<quint32> ReadStrictIPv4(std::string_view utf8);
 // where an optional that a call returns is put together in memory and read back in one
 // load that waits on the two stores.
 inline qint64 StrictIPv4Value(std::string_view utf8);
-// The reading of a text that the one pass below refused, with the reason written into
-// `reason` when it is no strict IPv4 address.
-std::optional<quint32> WordIPv4Refusal(std::string_view text, std::string &reason);
+// Why a text that the one pass below refused is no strict IPv4 address, in words, into
+// `reason`.
+void WordIPv4Refusal(std::string_view text, std::string &reason);
 // "a.b.c.d" into a buffer of at least 15 bytes; returns its end.
 char *WriteDotted(quint32 address, char *out);
 
@@ -93,9 +93,10 @@ inline std::optional<quint32> ReadStrictIPv4(std::string_view utf8)
 
 inline std::optional<quint32> ReadStrictIPv4(std::string_view utf8, std::string &reason)
 {
-    if (const auto address = ReadStrictIPv4(utf8))
-        return address;
-    return WordIPv4Refusal(utf8, reason);
+    const auto address = ReadStrictIPv4(utf8);
+    if (!address)
+        WordIPv4Refusal(utf8, reason);
+    return address;
 }
 
 } // namespace octavane

@@ -370,7 +370,7 @@ std::string NoIpv4Reason(std::string_view text, const Decoded &d)
             return "an ip6.arpa name of an address has 32 nibbles";
         // Four labels that are no strict numbers say which one is wrong.
         std::string reason;
-        if (std::count(piece.begin(), piece.end(), '.') == 3 && !WordIPv4Refusal(piece, reason))
+        if (std::count(piece.begin(), piece.end(), '.') == 3 && !ReadStrictIPv4(piece, reason))
             return "an in-addr.arpa name of an address has four numbers 0 to 255: " + reason;
         return "an in-addr.arpa name of an address has four numbers";
     }

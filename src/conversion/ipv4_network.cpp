@@ -13,19 +13,6 @@ char *WriteLength(int length, char *out)
     return out;
 }
 
-std::optional<int> ReadLength(std::string_view digits, int most)
-{
-    if (digits.empty() || digits.size() > 5 || (digits.size() > 1 && digits[0] == '0'))
-        return std::nullopt;
-    int value = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value <= most ? std::optional(value) : std::nullopt;
-}
-
 std::optional<Ipv4Network> ReadIPv4Network(std::string_view text, std::string &reason)
 {
     const std::size_t slash = text.find('/');

@@ -18,8 +18,21 @@ struct Ipv4Network {
 };
 inline quint32 NetworkMask(int length) { return length == 0 ? 0u : ~0u << (32 - length); }
 
-// A network length: a number from 0 to `most` without leading zeros.
-std::optional<int> ReadLength(std::string_view digits, int most);
+// A network length: a number from 0 to `most` without leading zeros. Inline: an optional
+// returned from a call is put together in memory and read back in a load that waits
+// on the stores.
+inline std::optional<int> ReadLength(std::string_view digits, int most)
+{
+    if (digits.empty() || digits.size() > 5 || (digits.size() > 1 && digits[0] == '0'))
+        return std::nullopt;
+    int value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value <= most ? std::optional(value) : std::nullopt;
+}
 
 // Reads "A.B.C.D/N": a strict IPv4 address, N from 0 to 32, no host bit set. nullopt
 // with the reason ("host bits set in 192.0.2.1/24; the network is 192.0.2.0/24").
