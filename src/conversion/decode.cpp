@@ -171,7 +171,7 @@ void DecodeText(const std::string_view given, const DecodeSettings &settings, De
 {
     const std::string_view text = TrimBlanks(given);
     // The common texts in one pass: an IPv4 address, a reverse name, an IPv6 address
-    // alone; the rest as the general reading below finds them.
+    // alone or in brackets with a port; the rest as the general reading below finds them.
     if (!text.empty()) {
         if (text.size() <= 15 && unsigned(text.front() - '0') <= 9) { // "255.255.255.255" at most
             if (const auto ipv4 = ReadStrictIPv4(text)) {
@@ -194,7 +194,14 @@ void DecodeText(const std::string_view given, const DecodeSettings &settings, De
             default: break;
             }
         }
-        if (text.front() != '[' && ReadIPv6(text, d.address)) {
+        std::string_view address = text;
+        if (text.front() == '[') { // in brackets, perhaps with a port from 1 to 65535
+            const std::size_t close = text.find(']');
+            const std::string_view port = close == std::string_view::npos ? "?" : text.substr(close + 1);
+            const auto number = port.starts_with(':') ? ReadLength(port.substr(1), 65535) : std::nullopt;
+            address = port.empty() || (number && *number > 0) ? text.substr(1, close - 1) : std::string_view();
+        }
+        if (ReadIPv6(address, d.address)) {
             DecodeBits(d, -1, settings);
             return;
         }
