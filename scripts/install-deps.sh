@@ -13,7 +13,7 @@ if [ "$kind" = test ]; then
             x11-xserver-utils imagemagick openbox appstream
             desktop-file-utils clang libclang-rt-14-dev
             weston wl-clipboard dbus-daemon at-spi2-core python3-pyatspi qt6-gtk-platformtheme
-            bind9 bind9-dnsutils iproute2 python3 parallel iprange grepcidr)
+            bind9 bind9-dnsutils iproute2 python3 parallel iprange grepcidr ipv6calc)
 fi
 missing=()
 for p in "${packages[@]}"; do

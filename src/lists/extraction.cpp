@@ -74,15 +74,17 @@ std::string_view TrailingIPv6(std::string_view text)
 // 2026:10:22:01 and MAC addresses are none).
 bool LikeIpv6(std::string_view run)
 {
-    if (run.find("::") != std::string_view::npos)
-        return true;
     std::size_t colons = 0, digits = 0, longest = 0;
-    bool letter = false;
+    bool letter = false, colon = false;
     for (const char c : run) {
         if (c == ':') {
+            if (colon) // "::"
+                return true;
+            colon = true;
             ++colons;
             digits = 0;
         } else {
+            colon = false;
             digits = Class(c) & kHex ? digits + 1 : 5; // a group of other letters is no group
             letter = letter || ((Class(c) & kHex) && !(Class(c) & kDigit));
             if (digits <= 4)
@@ -107,12 +109,18 @@ void ScanRun(std::string_view run, bool ipv6, unsigned seen, bool like, std::vec
     std::string_view address = WithoutFinalDots(run);
     if (address.ends_with(':') && !address.ends_with("::"))
         address.remove_suffix(1);
-    // Without "::", an address has six colons at least.
-    const bool gap = address.find("::") != std::string_view::npos;
+    // Without "::", an address has six colons at least; counted in one pass of the run,
+    // whose words are mostly short (times, "https:", "rv:120.0").
+    std::size_t colons = 0;
+    bool gap = false;
+    for (std::size_t i = 0; i < address.size(); ++i)
+        if (address[i] == ':') {
+            gap = gap || (i > 0 && address[i - 1] == ':');
+            ++colons;
+        }
     // A word and a colon before an address are no part of it ("IPv6:2001:db8::25" in
     // Postfix logs, "added:2001:db8::30"): the longest run after a colon that is one.
-    if (const std::string_view v6 = gap || std::count(address.begin(), address.end(), ':') >= 6 ? TrailingIPv6(address)
-                                                                                                  : std::string_view();
+    if (const std::string_view v6 = gap || colons >= 6 ? TrailingIPv6(address) : std::string_view();
         !v6.empty()) {
         // What stands before it is a word, or the first groups of a text like an address.
         const std::string_view before = address.substr(0, address.size() - v6.size());
