@@ -279,10 +279,12 @@ void TestCli::invocations_data()
                       "no address here\n")
         << QByteArray("line\toriginal\tipv4\tclass\n1\t198.51.100.7\t198.51.100.7\tdocumentation\n2\t203.0.113.9\t203.0.113.9\tdocumentation\n"
                       "3\t192.0.2.10\t192.0.2.10\tdocumentation\n3\t2001:db8::25\t\t\n") << QByteArray() << 0;
-    QTest::newRow("extract: a word and a colon before an IPv6 address, as Postfix writes IPv6:")
+    QTest::newRow("extract: any word and a colon before an IPv6 address, as Postfix writes IPv6:; no MAC address")
         << QStringList{"--extract", "--decode", "--columns", "line,original,ipv4", "--no-header"}
-        << QByteArray("postfix/smtpd[811]: connect from unknown[IPv6:2001:db8::25]\nhelo=<[IPv6:::ffff:192.0.2.1]> host:10.0.0.3:443\n")
-        << QByteArray("1\t2001:db8::25\t\n2\t::ffff:192.0.2.1\t192.0.2.1\n2\t10.0.0.3\t10.0.0.3\n") << QByteArray() << 0;
+        << QByteArray("postfix/smtpd[811]: connect from unknown[IPv6:2001:db8::25]\nhelo=<[IPv6:::ffff:192.0.2.1]> host:10.0.0.3:443\n"
+                      "peer added:64:ff9b::c000:21e mac 02:00:5e:fe:c0:00:02:21\n")
+        << QByteArray("1\t2001:db8::25\t\n2\t::ffff:192.0.2.1\t192.0.2.1\n2\t10.0.0.3\t10.0.0.3\n3\t64:ff9b::c000:21e\t192.0.2.30\n")
+        << QByteArray() << 0;
     QTest::newRow("a Teredo network's server and port; the local-use NAT64 /48 needs its prefix")
         << QStringList{"--decode", "--columns", "kind,ipv4,server,port", "--no-header"}
         << QByteArray("2001:0:4136:e378:8000:63bf:3fff:fd00/120\n64:ff9b:1:c000:2:2100::\n")
