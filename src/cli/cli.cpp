@@ -358,6 +358,30 @@ void SayAt(Sink &diagnostics, std::string_view source, qint64 line, std::string_
     // on the stack and appended at once (a refused line costs a message); any other is
     // written piece by piece with its escapes.
     char message[1024];
+    // A refusal, FILE:LINE: REASON: 'TEXT', laid out at once (its pieces fit in the room).
+    if (tag.empty() && column.empty() && text && source.size() <= kQuotedCharacters && reason.size() <= kQuotedCharacters
+        && text->size() <= kQuotedCharacters) {
+        char *end = message;
+        bool plain = CopyIfWrittenAsIs(source, end);
+        end += source.size();
+        *end++ = ':';
+        end = std::to_chars(end, end + 24, line).ptr;
+        *end++ = ':';
+        *end++ = ' ';
+        plain = CopyIfWrittenAsIs(reason, end) && plain;
+        end += reason.size();
+        std::memcpy(end, ": '", 3);
+        end += 3;
+        plain = CopyIfWrittenAsIs(*text, end) && plain;
+        end += text->size();
+        *end++ = '\'';
+        *end++ = '\n';
+        if (plain) {
+            d.append(message, std::size_t(end - message));
+            diagnostics.maybeFlush();
+            return;
+        }
+    }
     char *end = message;
     bool asIs = true;
     PutMessage(

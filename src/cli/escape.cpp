@@ -6,6 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace octavane::cli {
 namespace {
@@ -291,6 +294,14 @@ bool CopyIfWrittenAsIs(std::string_view text, char *to)
     const char *from = text.data();
     const std::size_t size = text.size();
     bool some = false;
+    if (size >= 4 && size < 8) { // two words of four, the second overlapping the first
+        std::uint32_t first, last;
+        std::memcpy(&first, from, 4);
+        std::memcpy(&last, from + size - 4, 4);
+        std::memcpy(to, &first, 4);
+        std::memcpy(to + size - 4, &last, 4);
+        return !SomeNotPlain(std::uint64_t(first) | std::uint64_t(last) << 32);
+    }
     if (size < 8) {
         for (std::size_t at = 0; at < size; ++at) {
             to[at] = from[at];
@@ -298,6 +309,23 @@ bool CopyIfWrittenAsIs(std::string_view text, char *to)
         }
         return !some;
     }
+#if defined(__SSE2__)
+    if (size >= 16) { // sixteen bytes at a time, the last ones overlapping
+        const __m128i space = _mm_set1_epi8(' '), del = _mm_set1_epi8(0x7F), backslash = _mm_set1_epi8('\\');
+        __m128i bad = _mm_setzero_si128();
+        const auto copy16 = [&](std::size_t at) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + at));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at), x);
+            // Below a space (bytes above ASCII count as negative, so below it too), DEL, a backslash.
+            bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmplt_epi8(x, space),
+                                                 _mm_or_si128(_mm_cmpeq_epi8(x, del), _mm_cmpeq_epi8(x, backslash))));
+        };
+        for (std::size_t at = 0; at + 16 < size; at += 16)
+            copy16(at);
+        copy16(size - 16);
+        return _mm_movemask_epi8(bad) == 0;
+    }
+#endif
     const auto copy = [&](std::size_t at) {
         const std::uint64_t word = Word(from + at);
         std::memcpy(to + at, &word, 8);

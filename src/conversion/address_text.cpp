@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cstdint>
 
 namespace octavane {
 namespace {
@@ -147,7 +148,7 @@ bool ReadIPv6(std::string_view text, Bits128 &bits)
     if (text.size() < 2 || text.size() > kMaxIPv6Length)
         return false;
     const char *p = text.data(), *const end = p + text.size();
-    const auto hex = [](char c) { return unsigned(static_cast<unsigned char>(kHex[static_cast<unsigned char>(c)])); };
+    const auto hex = [](char c) { return std::uint32_t(static_cast<unsigned char>(kHex[static_cast<unsigned char>(c)])); };
     // The groups read, the last one lowest: all of them, or those after "::" with the ones
     // before it in `head`.
     Bits128 read, head;
@@ -168,9 +169,10 @@ bool ReadIPv6(std::string_view text, Bits128 &bits)
                 last[i] = p[i];
             q = last;
         }
-        const unsigned d0 = hex(q[0]), d1 = hex(q[1]), d2 = hex(q[2]), d3 = hex(q[3]);
-        const int digits = std::countr_one(unsigned(d0 < 16) | unsigned(d1 < 16) << 1 | unsigned(d2 < 16) << 2
-                                           | unsigned(d3 < 16) << 3);
+        // Their values as the bytes of one word, in text order from the lowest; a byte that
+        // is no hex digit is 0xFF, whose high nibble says so.
+        const std::uint32_t values = hex(q[0]) | hex(q[1]) << 8 | hex(q[2]) << 16 | hex(q[3]) << 24;
+        const int digits = std::countr_zero((values & 0xF0F0F0F0u) | std::uint64_t(1) << 32) / 8;
         const char *const after = p + digits;
         if (after != end && *after == '.') { // the dotted tail, from the group's first byte
             const auto v4 = ReadStrictIPv4(std::string_view(p, std::size_t(end - p)));
@@ -182,7 +184,9 @@ bool ReadIPv6(std::string_view text, Bits128 &bits)
         }
         if (digits == 0 || count == 8)
             return false;
-        const unsigned value = ((d0 & 15) << 12 | (d1 & 15) << 8 | (d2 & 15) << 4 | (d3 & 15)) >> (16 - 4 * digits);
+        // The four nibbles, the first highest: n0 n1 n2 n3 from the bytes' low halves.
+        const std::uint32_t swapped = __builtin_bswap32(values & 0x0F0F0F0Fu), pairs = swapped | swapped >> 4;
+        const unsigned value = ((pairs >> 8 & 0xFF00) | (pairs & 0xFF)) >> (16 - 4 * digits);
         read = {read.high << 16 | read.low >> 48, read.low << 16 | value};
         ++count;
         p = after;

@@ -3,6 +3,8 @@
 #include "conversion/address_text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace octavane {
 namespace {
@@ -11,14 +13,28 @@ constexpr char kLower[] = "0123456789abcdef";
 
 char *Append(char *out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
 
-bool EndsWithNoCase(std::string_view text, std::string_view suffix)
+// Whether the text ends with `suffix` (8 to 16 bytes, its letters lowercase), its letters
+// in either case: `fold` has 0x20 where the suffix has a letter. The suffix's first and
+// last eight bytes are compared as words (they overlap for a suffix of fewer than 16).
+bool EndsWithNoCase(std::string_view text, std::string_view suffix, const char *fold)
 {
     if (text.size() < suffix.size())
         return false;
-    const std::string_view tail = text.substr(text.size() - suffix.size());
-    return std::equal(tail.begin(), tail.end(), suffix.begin(),
-                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? char(a + 32) : a) == b; });
+    const auto word = [](const char *at) {
+        std::uint64_t w;
+        std::memcpy(&w, at, 8);
+        return w;
+    };
+    const char *const tail = text.data() + text.size() - suffix.size();
+    const std::size_t last = suffix.size() - 8;
+    return (word(tail) | word(fold)) == word(suffix.data())
+           && (word(tail + last) | word(fold + last)) == word(suffix.data() + last);
 }
+
+constexpr std::string_view kIp6Arpa = ".ip6.arpa", kInAddrArpa = ".in-addr.arpa";
+constexpr char kIp6ArpaFold[] = "\0\x20\x20\0\0\x20\x20\x20\x20";
+constexpr char kInAddrArpaFold[] = "\0\x20\x20\0\x20\x20\x20\x20\0\x20\x20\x20\x20";
+static_assert(sizeof kIp6ArpaFold == 10 && sizeof kInAddrArpaFold == 14);
 
 } // namespace
 
@@ -48,7 +64,7 @@ char *WriteIn6Zone(const Ipv6Bytes &bytes, int nibbles, char *out)
 
 ReverseName ReadReverseName(std::string_view text, Ipv6Bytes &bytes, quint32 &ipv4)
 {
-    if (EndsWithNoCase(text, ".ip6.arpa")) {
+    if (EndsWithNoCase(text, kIp6Arpa, kIp6ArpaFold)) {
         const std::string_view nibbles = text.substr(0, text.size() - 9);
         if (nibbles.size() != 63)
             return ReverseName::BadIp6;
@@ -65,7 +81,7 @@ ReverseName ReadReverseName(std::string_view text, Ipv6Bytes &bytes, quint32 &ip
         }
         return ReverseName::Ip6;
     }
-    if (EndsWithNoCase(text, ".in-addr.arpa")) {
+    if (EndsWithNoCase(text, kInAddrArpa, kInAddrArpaFold)) {
         const auto reversed = ReadStrictIPv4(text.substr(0, text.size() - 13));
         if (!reversed)
             return ReverseName::BadIn4;
