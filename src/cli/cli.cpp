@@ -325,15 +325,23 @@ namespace {
 // quoted.
 enum class Piece { Own, Source, Reason, Quoted };
 
-// FILE:LINE: [TAG][COLUMN: ]REASON[: 'TEXT'], piece by piece, each to put(text, how).
+// One callable of several lambdas.
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+// FILE:LINE: [TAG][COLUMN: ]REASON[: 'TEXT'], piece by piece, each to put(text, how), the
+// line number to put(line).
 template <class Put>
 void PutMessage(Put put, std::string_view source, qint64 line, std::string_view tag, std::string_view column,
                 std::string_view reason, const std::optional<std::string_view> &text)
 {
     put(source, Piece::Source);
-    char number[24] = {':'};
-    put(std::string_view(number, std::size_t(std::to_chars(number + 1, number + sizeof number, line).ptr - number)),
-        Piece::Own);
+    put(":", Piece::Own);
+    put(line);
     put(": ", Piece::Own);
     put(tag, Piece::Own);
     if (!column.empty()) {
@@ -356,64 +364,42 @@ void SayAt(Sink &diagnostics, std::string_view source, qint64 line, std::string_
     std::string &d = diagnostics.buffer();
     // The common message, whose texts need no escape and are not cut, is put together
     // on the stack and appended at once (a refused line costs a message); any other is
-    // written piece by piece with its escapes.
+    // written piece by piece with its escapes. Whether its pieces fit is known at once.
     char message[1024];
-    // A refusal, FILE:LINE: REASON: 'TEXT', laid out at once (its pieces fit in the room).
-    if (tag.empty() && column.empty() && text && source.size() <= kQuotedCharacters && reason.size() <= kQuotedCharacters
-        && text->size() <= kQuotedCharacters) {
-        char *end = message;
-        bool plain = CopyIfWrittenAsIs(source, end);
-        end += source.size();
-        *end++ = ':';
-        end = std::to_chars(end, end + 24, line).ptr;
-        *end++ = ':';
-        *end++ = ' ';
-        plain = CopyIfWrittenAsIs(reason, end) && plain;
-        end += reason.size();
-        std::memcpy(end, ": '", 3);
-        end += 3;
-        plain = CopyIfWrittenAsIs(*text, end) && plain;
-        end += text->size();
-        *end++ = '\'';
-        *end++ = '\n';
-        if (plain) {
-            d.append(message, std::size_t(end - message));
-            diagnostics.maybeFlush();
-            return;
-        }
-    }
+    const std::size_t textSize = text ? text->size() : 0;
+    bool asIs = reason.size() <= kQuotedCharacters && textSize <= kQuotedCharacters
+                && source.size() + tag.size() + column.size() + reason.size() + textSize + 64 <= sizeof message;
     char *end = message;
-    bool asIs = true;
-    PutMessage(
-        [&](std::string_view piece, Piece how) {
-            asIs = asIs && piece.size() + 2 <= std::size_t(message + sizeof message - end)
-                   && (how == Piece::Own || how == Piece::Source || piece.size() <= kQuotedCharacters);
-            if (!asIs)
-                return;
-            if (how == Piece::Quoted)
-                *end++ = '\'';
-            if (how != Piece::Own)
-                asIs = CopyIfWrittenAsIs(piece, end);
-            else if (!piece.empty()) // a piece never given has no address at all
-                std::memcpy(end, piece.data(), piece.size());
-            end += piece.size();
-            if (how == Piece::Quoted)
-                *end++ = '\'';
-        },
-        source, line, tag, column, reason, text);
+    const auto onStack = [&](std::string_view piece, Piece how) {
+        if (how == Piece::Quoted)
+            *end++ = '\'';
+        if (how != Piece::Own)
+            asIs = CopyIfWrittenAsIs(piece, end) && asIs;
+        else if (!piece.empty()) // a piece never given has no address at all
+            std::memcpy(end, piece.data(), piece.size());
+        end += piece.size();
+        if (how == Piece::Quoted)
+            *end++ = '\'';
+    };
+    const auto numberOnStack = [&](qint64 number) { end = std::to_chars(end, message + sizeof message, number).ptr; };
+    if (asIs)
+        PutMessage(Overloaded{onStack, numberOnStack}, source, line, tag, column, reason, text);
     if (asIs) {
         d.append(message, std::size_t(end - message));
     } else {
-        PutMessage(
-            [&d](std::string_view piece, Piece how) {
-                switch (how) {
-                case Piece::Own: d += piece; break;
-                case Piece::Source: AppendEscaped(d, piece); break;
-                case Piece::Reason: AppendEscaped(d, piece, kQuotedCharacters); break;
-                case Piece::Quoted: AppendQuoted(d, piece); break;
-                }
-            },
-            source, line, tag, column, reason, text);
+        const auto escaped = [&d](std::string_view piece, Piece how) {
+            switch (how) {
+            case Piece::Own: d += piece; break;
+            case Piece::Source: AppendEscaped(d, piece); break;
+            case Piece::Reason: AppendEscaped(d, piece, kQuotedCharacters); break;
+            case Piece::Quoted: AppendQuoted(d, piece); break;
+            }
+        };
+        const auto number = [&d](qint64 n) {
+            char digits[24];
+            d.append(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, n).ptr - digits));
+        };
+        PutMessage(Overloaded{escaped, number}, source, line, tag, column, reason, text);
     }
     diagnostics.maybeFlush();
 }

@@ -3,6 +3,7 @@
 #include "conversion/address_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -13,28 +14,40 @@ constexpr char kLower[] = "0123456789abcdef";
 
 char *Append(char *out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
 
-// Whether the text ends with `suffix` (8 to 16 bytes, its letters lowercase), its letters
-// in either case: `fold` has 0x20 where the suffix has a letter. The suffix's first and
-// last eight bytes are compared as words (they overlap for a suffix of fewer than 16).
-bool EndsWithNoCase(std::string_view text, std::string_view suffix, const char *fold)
+// A suffix of 8 to 16 bytes, its letters lowercase, and 0x20 where it has a letter: its
+// case is folded into the text's by OR-ing those bits in.
+struct Suffix {
+    std::array<char, 16> text{}, fold{};
+    std::size_t size = 0;
+};
+constexpr Suffix MakeSuffix(std::string_view text)
 {
-    if (text.size() < suffix.size())
+    Suffix suffix;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        suffix.text[i] = text[i];
+        suffix.fold[i] = text[i] >= 'a' && text[i] <= 'z' ? 0x20 : 0;
+    }
+    suffix.size = text.size();
+    return suffix;
+}
+constexpr Suffix kIp6Arpa = MakeSuffix(".ip6.arpa"), kInAddrArpa = MakeSuffix(".in-addr.arpa");
+
+// Whether the text ends with the suffix, its letters in either case: the suffix's first
+// and last eight bytes are compared as words (they overlap for a suffix of fewer than 16).
+bool EndsWithNoCase(std::string_view text, const Suffix &suffix)
+{
+    if (text.size() < suffix.size)
         return false;
     const auto word = [](const char *at) {
         std::uint64_t w;
         std::memcpy(&w, at, 8);
         return w;
     };
-    const char *const tail = text.data() + text.size() - suffix.size();
-    const std::size_t last = suffix.size() - 8;
-    return (word(tail) | word(fold)) == word(suffix.data())
-           && (word(tail + last) | word(fold + last)) == word(suffix.data() + last);
+    const char *const tail = text.data() + text.size() - suffix.size;
+    const std::size_t last = suffix.size - 8;
+    return (word(tail) | word(suffix.fold.data())) == word(suffix.text.data())
+           && (word(tail + last) | word(suffix.fold.data() + last)) == word(suffix.text.data() + last);
 }
-
-constexpr std::string_view kIp6Arpa = ".ip6.arpa", kInAddrArpa = ".in-addr.arpa";
-constexpr char kIp6ArpaFold[] = "\0\x20\x20\0\0\x20\x20\x20\x20";
-constexpr char kInAddrArpaFold[] = "\0\x20\x20\0\x20\x20\x20\x20\0\x20\x20\x20\x20";
-static_assert(sizeof kIp6ArpaFold == 10 && sizeof kInAddrArpaFold == 14);
 
 } // namespace
 
@@ -64,8 +77,8 @@ char *WriteIn6Zone(const Ipv6Bytes &bytes, int nibbles, char *out)
 
 ReverseName ReadReverseName(std::string_view text, Ipv6Bytes &bytes, quint32 &ipv4)
 {
-    if (EndsWithNoCase(text, kIp6Arpa, kIp6ArpaFold)) {
-        const std::string_view nibbles = text.substr(0, text.size() - 9);
+    if (EndsWithNoCase(text, kIp6Arpa)) {
+        const std::string_view nibbles = text.substr(0, text.size() - kIp6Arpa.size);
         if (nibbles.size() != 63)
             return ReverseName::BadIp6;
         bytes = {};
@@ -81,8 +94,8 @@ ReverseName ReadReverseName(std::string_view text, Ipv6Bytes &bytes, quint32 &ip
         }
         return ReverseName::Ip6;
     }
-    if (EndsWithNoCase(text, kInAddrArpa, kInAddrArpaFold)) {
-        const auto reversed = ReadStrictIPv4(text.substr(0, text.size() - 13));
+    if (EndsWithNoCase(text, kInAddrArpa)) {
+        const auto reversed = ReadStrictIPv4(text.substr(0, text.size() - kInAddrArpa.size));
         if (!reversed)
             return ReverseName::BadIn4;
         const quint32 r = *reversed;

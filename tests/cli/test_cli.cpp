@@ -79,10 +79,11 @@ void TestCli::invocations_data()
         << QByteArray() << QByteArray("x\t\t\t\t\n") << QByteArray() << 1;
     QTest::newRow("escapes in diagnostics: controls, C1, bidirectional, bytes not UTF-8")
         << QStringList{"--columns", "original", "--no-header"}
-        << QByteArray("\x1b]0;t\x07\\\xC2\x9B\xE2\x80\xAE\xEF\xBB\xBF\x9B.1\r-:9: forged\n")
-        << QByteArray("\x1b]0;t\x07\\\\\xC2\x9B\xE2\x80\xAE\xEF\xBB\xBF\xEF\xBF\xBD.1\n-:9: forged\n")
+        << QByteArray("\x1b]0;t\x07\\\xC2\x9B\xE2\x80\xAE\xEF\xBB\xBF\x9B.1\r-:9: forged\nC:\\lists\\office.txt\n")
+        << QByteArray("\x1b]0;t\x07\\\\\xC2\x9B\xE2\x80\xAE\xEF\xBB\xBF\xEF\xBF\xBD.1\n-:9: forged\nC:\\\\lists\\\\office.txt\n")
         << QByteArray("-:1: not UTF-8: '\\e]0;t\\a\\\\\\u009b\\u202e\\ufeff\\x9b.1'\n"
-                      "-:2: expected four numbers separated by dots: '-:9: forged'\n") << 1;
+                      "-:2: expected four numbers separated by dots: '-:9: forged'\n"
+                      "-:3: expected four numbers separated by dots: 'C:\\\\lists\\\\office.txt'\n") << 1;
     QTest::newRow("a quoted text is cut at 256 characters")
         << QStringList{"--columns", "original", "--no-header"} << QByteArray(300000, '\xFF')
         << QByteArray("\xEF\xBF\xBD").repeated(300000) + "\n" << "-:1: not UTF-8: '" + QByteArray("\\xff").repeated(256) + "\xE2\x80\xA6' (300,000 bytes)\n" << 1;
